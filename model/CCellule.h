@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CFluxEcriture;
+class CFluxLecture;
+class GLSink;
+class Graphics;
+struct ValeursMinMax;
+
+// Cell type codes, as stored in the document file.
+constexpr int32_t kCelVide = 0;
+constexpr int32_t kCelText = 1;
+constexpr int32_t kCelNum = 2;
+constexpr int32_t kCelPt = 10;
+constexpr int32_t kCelLigne = 11;
+constexpr int32_t kCelPlanX = 20;
+constexpr int32_t kCelPlanY = 21;
+constexpr int32_t kCelPlanZ = 22;
+constexpr int32_t kCelCube = 30;
+constexpr int32_t kCelCyl = 40;
+constexpr int32_t kCelFormeMin = 10;   // a code from here on is a shape
+
+// Content of one grid slot: a list of parameters, each an entered text, a
+// computed value and a label. Cells know nothing of the grid or their place.
+class CCellule {
+public:
+    virtual ~CCellule() = default;
+
+    int32_t Type = 0;
+    bool bCalcul = false;   // every parameter was computed without error
+    bool bError = false;    // the latest evaluation failed
+    std::string Nom;
+    std::vector<std::string> Texte = std::vector<std::string>(2);
+    std::vector<double> ValNum = std::vector<double>(2, 0.0);
+    int32_t NbVal = 0;
+    std::vector<std::string> Commentaire = std::vector<std::string>(2);
+    double kAlpha = 1.0;
+    double kRed = 0.98;
+    double kBlue = 0.72;
+    double kGreen = 0.97;
+    bool bAffTrait = false;
+
+    virtual void Draw(Graphics& g, int64_t left, int64_t top, int64_t right, int64_t bottom);
+    virtual std::string GetNom() const;
+    virtual void SetNom(const std::string& nom);
+    // Indexes outside the arrays are ignored (reads give "" or 0).
+    virtual void SetTexte(const std::string& texte, int64_t index);
+    virtual std::string GetTexte(int64_t index) const;
+    virtual double GetValNum(int64_t index) const;
+    virtual void SetValNum(double value, int64_t index);
+    virtual void Draw3D(GLSink& gl, int64_t contour, int64_t surface);
+    virtual void SetType(int64_t type);
+    virtual int64_t GetType() const;
+    virtual void Write(CFluxEcriture& flux) const;
+    // False when the record is refused: a parameter count the arrays cannot
+    // hold, or a stream that ends early. Nothing is stored past the arrays.
+    virtual bool Read(CFluxLecture& flux);
+    virtual void GetCaract();
+    virtual void ScanMinMax(ValeursMinMax& v);
+    virtual void Constructor() = 0;
+
+    // Number of parameters the arrays can hold.
+    int64_t Capacite() const;
+    bool EstForme() const { return Type >= kCelFormeMin; }
+};

@@ -1,0 +1,3 @@
+#include "shapes/Formes.h"
+
+void EnregistrerFormes() {}

@@ -1,0 +1,1 @@
+void tridalo_view3d_placeholder() {}

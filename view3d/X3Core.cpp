@@ -1,0 +1,1 @@
+#include "view3d/X3Core.h"

@@ -1,0 +1,3 @@
+#pragma once
+
+// Value types of the 3D view.

@@ -1,0 +1,1 @@
+void tridalo_window_placeholder() {}
