@@ -1,1 +1,0 @@
-void tridalo_window_placeholder() {}
