@@ -1,0 +1,466 @@
+#include "model/CCelNum.h"
+#include "model/CCelText.h"
+#include "model/CTableau.h"
+#include "model/DocumentFichier.h"
+#include "model/Module1.h"
+#include "model/RegistreCellules.h"
+#include "model/Services.h"
+#include "model/TextesNommes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <streambuf>
+#include <typeinfo>
+
+namespace {
+
+// Expected bytes built by hand, little-endian, independently of the writer.
+struct Octets {
+    std::string s;
+    Octets& Int32(int64_t v)
+    {
+        const auto u = static_cast<uint32_t>(v);
+        for (int i = 0; i < 4; ++i)
+            s += static_cast<char>((u >> (8 * i)) & 0xFF);
+        return *this;
+    }
+    Octets& Double(double v)
+    {
+        uint64_t u;
+        std::memcpy(&u, &v, sizeof u);
+        for (int i = 0; i < 8; ++i)
+            s += static_cast<char>((u >> (8 * i)) & 0xFF);
+        return *this;
+    }
+    Octets& Texte(const std::string& t)
+    {
+        s += static_cast<char>(static_cast<unsigned char>(t.size()));
+        s += t;
+        return *this;
+    }
+    // Slot code and record of a number cell.
+    Octets& Nombre(const std::string& texte, double valeur)
+    {
+        return Int32(kCelNum).Int32(kCelNum).Int32(1).Texte("").Texte(texte).Double(valeur);
+    }
+    Octets& Options(int64_t h, int64_t v, int64_t contour, int64_t surface, int64_t gris)
+    {
+        return Int32(h).Int32(v).Int32(contour).Int32(surface).Int32(gris);
+    }
+};
+
+std::string Enregistrer(CTableau& tableau)
+{
+    std::ostringstream out;
+    EXPECT_TRUE(tableau.SaveTableau(out));
+    return out.str();
+}
+
+std::shared_ptr<CCellule> Cellule(int32_t type, const std::string& nom, const std::string& texte, double valeur)
+{
+    auto cellule = RegistreCellules::Creer(type);
+    cellule->SetNom(nom);
+    cellule->SetTexte(texte, 0);
+    cellule->SetValNum(valeur, 0);
+    return cellule;
+}
+
+// Records the error window's messages and keeps the process-wide version.
+class DocumentFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Version = Module1::VersionFichier;
+        Services::DefinirAfficheurErreur([this](const std::string& m) { messages.push_back(m); });
+    }
+    void TearDown() override
+    {
+        Services::DefinirAfficheurErreur(nullptr);
+        Module1::VersionFichier = m_Version;
+    }
+
+    std::vector<std::string> messages;
+
+private:
+    int64_t m_Version = 0;
+};
+
+} // namespace
+
+TEST_F(DocumentFileTest, OneNumberCellDocumentIs64ExactBytes)
+{
+    CTableau tableau;
+    tableau.InitTableau(1, 1, 20, 80);
+    tableau.SetData(0, 0, Cellule(kCelNum, "", "=2", 2.0));
+    tableau.Modif = true;
+
+    const std::string expected =
+        Octets().Int32(-210).Int32(1).Int32(1).Int32(20).Int32(80).Nombre("=2", 2.0).Options(1, 1, 1, 1, 1).s;
+    const std::string bytes = Enregistrer(tableau);
+    EXPECT_EQ(bytes.size(), 64u);
+    EXPECT_EQ(bytes, expected);
+    EXPECT_FALSE(tableau.Modif);
+}
+
+TEST_F(DocumentFileTest, EmptyDefaultDocumentIs100040Bytes)
+{
+    CTableau tableau;
+    tableau.InitTableau(500, 50, 20, 80);
+    const std::string bytes = Enregistrer(tableau);
+    ASSERT_EQ(bytes.size(), 100040u);
+    EXPECT_EQ(bytes.substr(0, 20), Octets().Int32(-210).Int32(500).Int32(50).Int32(20).Int32(80).s);
+    EXPECT_EQ(bytes.substr(20, 100000), std::string(100000, '\0'));
+    EXPECT_EQ(bytes.substr(100020), Octets().Options(1, 1, 1, 1, 1).s);
+}
+
+TEST_F(DocumentFileTest, SaveThenReadGivesBackCellsSizesAndOptions)
+{
+    CTableau source;
+    source.InitTableau(3, 4, 27, 115);
+    source.SetData(0, 0, Cellule(kCelText, "Équipe à côté", "", 0.0));
+    source.SetData(0, 3, Cellule(kCelNum, "", "=B3*2", -41.5));
+    source.SetData(2, 1, Cellule(kCelNum, "", std::string("1\xFF" "2"), 12.0));
+    source.SetData(2, 3, Cellule(kCelText, "", "", 0.0));
+    source.SensLectHori = -1;
+    source.SensLectVerti = 1;
+    source.AffContour = 1;
+    source.AffSurface = 0;
+    source.AffSurfGris = 0;
+    source.Modif = true;
+    const std::string bytes = Enregistrer(source);
+    EXPECT_FALSE(source.Modif);
+
+    CTableau lu;
+    lu.InitTableau(500, 50, 20, 80);
+    lu.Modif = true;
+    lu.xCell = 7;
+    ASSERT_EQ(lu.ReadTableau(bytes), CTableau::Lecture::Complete);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(Module1::VersionFichier, -210);
+    EXPECT_EQ(lu.NbRangees, 3);
+    EXPECT_EQ(lu.NbColonnes, 4);
+    EXPECT_EQ(lu.HautRangees, 27);
+    EXPECT_EQ(lu.LargColonnes, 115);
+    EXPECT_EQ(lu.SensLectHori, -1);
+    EXPECT_EQ(lu.SensLectVerti, 1);
+    EXPECT_EQ(lu.AffContour, 1);
+    EXPECT_EQ(lu.AffSurface, 0);
+    EXPECT_EQ(lu.AffSurfGris, 0);
+    EXPECT_FALSE(lu.Modif);
+    EXPECT_EQ(lu.xCell, 1);
+    EXPECT_EQ(lu.yCell, 1);
+
+    for (int64_t r = 0; r < 3; ++r) {
+        for (int64_t c = 0; c < 4; ++c) {
+            const auto attendu = source.Data(r, c);
+            const auto cellule = lu.Data(r, c);
+            ASSERT_EQ(attendu == nullptr, cellule == nullptr) << r << "," << c;
+            if (!cellule)
+                continue;
+            const CCellule& a = *attendu;
+            const CCellule& b = *cellule;
+            EXPECT_EQ(typeid(b), typeid(a));
+            EXPECT_EQ(cellule->Type, attendu->Type);
+            EXPECT_EQ(cellule->NbVal, attendu->NbVal);
+            EXPECT_EQ(cellule->Nom, attendu->Nom);
+            EXPECT_EQ(cellule->Texte, attendu->Texte);
+            EXPECT_EQ(cellule->ValNum, attendu->ValNum);
+            EXPECT_FALSE(cellule->bCalcul);
+            EXPECT_FALSE(cellule->bError);
+        }
+    }
+    EXPECT_EQ(lu.Data(2, 1)->Texte[0], std::string("1\xFF" "2"));
+
+    // Saved again, the document is byte for byte the same.
+    EXPECT_EQ(Enregistrer(lu), bytes);
+}
+
+TEST_F(DocumentFileTest, SurfacesTurnedOffStayOffOverRepeatedSaves)
+{
+    CTableau tableau;
+    tableau.InitTableau(2, 2, 20, 80);
+    tableau.AffSurface = 0;
+    tableau.AffSurfGris = 0;
+    std::string bytes = Enregistrer(tableau);
+    for (int i = 0; i < 3; ++i) {
+        CTableau lu;
+        ASSERT_EQ(lu.ReadTableau(bytes), CTableau::Lecture::Complete);
+        EXPECT_EQ(lu.AffContour, 1);
+        EXPECT_EQ(lu.AffSurface, 0);
+        EXPECT_EQ(lu.AffSurfGris, 0);
+        bytes = Enregistrer(lu);
+    }
+    EXPECT_EQ(bytes.substr(bytes.size() - 20), Octets().Options(1, 1, 1, 0, 0).s);
+}
+
+// The first value decides the layout; -300 and below belong to a newer program.
+struct VersionCase {
+    const char* name;
+    int64_t premier;
+    CTableau::Lecture statut;
+};
+
+class DocumentVersionTest : public DocumentFileTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(DocumentVersionTest, FirstValueDecidesHowTheFileIsRead)
+{
+    const VersionCase& c = GetParam();
+    // Two rows of three columns, one number cell in the last slot.
+    Octets fichier;
+    fichier.Int32(c.premier);
+    if (c.premier < 1)
+        fichier.Int32(2);
+    const int64_t rows = c.premier >= 1 ? c.premier : 2;
+    fichier.Int32(3).Int32(22).Int32(90);
+    for (int64_t i = 0; i < rows * 3 - 1; ++i)
+        fichier.Int32(kCelVide);
+    fichier.Nombre("=7", 7.0).Options(-1, -1, 0, 0, 0);
+
+    CTableau tableau;
+    tableau.InitTableau(500, 50, 20, 80);
+    const auto avant = Cellule(kCelNum, "", "1", 1.0);
+    tableau.SetData(0, 0, avant);
+    tableau.Modif = true;
+
+    EXPECT_EQ(tableau.ReadTableau(fichier.s), c.statut);
+    EXPECT_EQ(Module1::VersionFichier, c.premier);
+    if (c.statut == CTableau::Lecture::Refusee) {
+        EXPECT_EQ(messages, std::vector<std::string>{Module1::Erreur01()});
+        EXPECT_EQ(tableau.NbRangees, 500);
+        EXPECT_EQ(tableau.NbColonnes, 50);
+        EXPECT_EQ(tableau.DataRangees(), 501);
+        EXPECT_EQ(tableau.Data(0, 0), avant);
+        EXPECT_TRUE(tableau.Modif);
+        return;
+    }
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(tableau.NbRangees, rows);
+    EXPECT_EQ(tableau.NbColonnes, 3);
+    EXPECT_EQ(tableau.HautRangees, 22);
+    EXPECT_EQ(tableau.LargColonnes, 90);
+    EXPECT_EQ(tableau.Data(0, 0), nullptr);
+    const auto dernier = tableau.Data(rows - 1, 2);
+    ASSERT_NE(dernier, nullptr);
+    EXPECT_EQ(dernier->Texte[0], "=7");
+    EXPECT_EQ(tableau.SensLectHori, -1);
+    EXPECT_EQ(tableau.AffSurface, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, DocumentVersionTest,
+    ::testing::Values(VersionCase{"Lowest", INT32_MIN, CTableau::Lecture::Refusee},
+                      VersionCase{"Minus300", -300, CTableau::Lecture::Refusee},
+                      VersionCase{"Minus299", -299, CTableau::Lecture::Complete},
+                      VersionCase{"Current", -210, CTableau::Lecture::Complete},
+                      VersionCase{"Minus209", -209, CTableau::Lecture::Complete},
+                      VersionCase{"Zero", 0, CTableau::Lecture::Complete},
+                      VersionCase{"HeaderlessOneRow", 1, CTableau::Lecture::Complete},
+                      VersionCase{"Headerless500Rows", 500, CTableau::Lecture::Complete}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Stored values outside 0/1 map to a direction or an option.
+struct OptionsCase {
+    int64_t stocke[5];
+    int64_t lu[5];
+};
+
+class DocumentOptionsTest : public DocumentFileTest, public ::testing::WithParamInterface<OptionsCase> {};
+
+TEST_P(DocumentOptionsTest, StoredValuesMapToDirectionsAndFlags)
+{
+    const OptionsCase& c = GetParam();
+    const std::string fichier = Octets()
+                                    .Int32(-210)
+                                    .Int32(1)
+                                    .Int32(1)
+                                    .Int32(20)
+                                    .Int32(80)
+                                    .Int32(kCelVide)
+                                    .Options(c.stocke[0], c.stocke[1], c.stocke[2], c.stocke[3], c.stocke[4])
+                                    .s;
+    CTableau tableau;
+    ASSERT_EQ(tableau.ReadTableau(fichier), CTableau::Lecture::Complete);
+    EXPECT_EQ(tableau.SensLectHori, c.lu[0]);
+    EXPECT_EQ(tableau.SensLectVerti, c.lu[1]);
+    EXPECT_EQ(tableau.AffContour, c.lu[2]);
+    EXPECT_EQ(tableau.AffSurface, c.lu[3]);
+    EXPECT_EQ(tableau.AffSurfGris, c.lu[4]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, DocumentOptionsTest,
+                         ::testing::Values(OptionsCase{{0, 7, 2, 1, 0}, {1, -1, 0, 1, 0}},
+                                           OptionsCase{{1, -1, 1, 0, 1}, {1, -1, 1, 0, 1}},
+                                           OptionsCase{{-1, 0, -1, 2, 7}, {-1, 1, 0, 0, 0}},
+                                           OptionsCase{{INT32_MIN, INT32_MAX, 0, -1, 1},
+                                                       {-1, -1, 0, 0, 1}}));
+
+TEST_F(DocumentFileTest, UnknownSlotCodeStopsWithCellsBeforeKept)
+{
+    // Slots 1 and 2 hold cells, slot 3 an unknown code, then valid-looking data.
+    const std::string fichier = Octets()
+                                    .Int32(-210)
+                                    .Int32(2)
+                                    .Int32(3)
+                                    .Int32(20)
+                                    .Int32(80)
+                                    .Nombre("=1", 1.0)
+                                    .Nombre("=2", 2.0)
+                                    .Int32(3)
+                                    .Int32(kCelVide)
+                                    .Nombre("=5", 5.0)
+                                    .Int32(kCelVide)
+                                    .Options(-1, -1, 0, 0, 0)
+                                    .s;
+    CTableau tableau;
+    tableau.InitTableau(500, 50, 20, 80);
+    tableau.SetData(0, 2, Cellule(kCelNum, "", "old", 0.0));
+    tableau.SetData(1, 1, Cellule(kCelNum, "", "old", 0.0));
+
+    EXPECT_EQ(tableau.ReadTableau(fichier), CTableau::Lecture::Arretee);
+    EXPECT_EQ(messages, std::vector<std::string>{Module1::Erreur05()});
+    EXPECT_EQ(tableau.NbRangees, 2);
+    EXPECT_EQ(tableau.NbColonnes, 3);
+    ASSERT_NE(tableau.Data(0, 0), nullptr);
+    ASSERT_NE(tableau.Data(0, 1), nullptr);
+    EXPECT_EQ(tableau.Data(0, 1)->Texte[0], "=2");
+    for (int64_t c = 0; c < 3; ++c)
+        EXPECT_EQ(tableau.Data(1, c), nullptr) << c;
+    EXPECT_EQ(tableau.Data(0, 2), nullptr);
+    EXPECT_EQ(tableau.SensLectHori, 1);
+    EXPECT_EQ(tableau.SensLectVerti, 1);
+    EXPECT_EQ(tableau.AffContour, 1);
+    EXPECT_EQ(tableau.AffSurface, 1);
+    EXPECT_EQ(tableau.AffSurfGris, 1);
+}
+
+namespace {
+
+// Accepts the first `limite` bytes, then refuses every write.
+class TamponLimite : public std::streambuf {
+public:
+    explicit TamponLimite(std::streamsize limite) : m_Reste(limite) {}
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override
+    {
+        const std::streamsize pris = std::min(n, m_Reste);
+        m_Reste -= pris;
+        return pris;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (m_Reste == 0 || traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::eof();
+        --m_Reste;
+        return c;
+    }
+
+private:
+    std::streamsize m_Reste;
+};
+
+} // namespace
+
+class DocumentSaveFailureTest : public DocumentFileTest, public ::testing::WithParamInterface<std::streamsize> {};
+
+TEST_P(DocumentSaveFailureTest, FailedWriteReturnsFalseAndKeepsModif)
+{
+    CTableau tableau;
+    tableau.InitTableau(500, 50, 20, 80);
+    tableau.SetData(499, 49, Cellule(kCelNum, "", "=2", 2.0));
+    tableau.Modif = true;
+    TamponLimite tampon(GetParam());
+    std::ostream out(&tampon);
+    EXPECT_FALSE(tableau.SaveTableau(out));
+    EXPECT_TRUE(tableau.Modif);
+}
+
+// Nothing, part of the header, part of the slots, all but the last byte of
+// the 100,060-byte document.
+INSTANTIATE_TEST_SUITE_P(Limites, DocumentSaveFailureTest, ::testing::Values(0, 6, 50000, 100059));
+
+TEST_F(DocumentFileTest, SaveThatJustFitsTheStreamSucceeds)
+{
+    CTableau tableau;
+    tableau.InitTableau(500, 50, 20, 80);
+    tableau.SetData(499, 49, Cellule(kCelNum, "", "=2", 2.0));
+    tableau.Modif = true;
+    TamponLimite tampon(100060);
+    std::ostream out(&tampon);
+    EXPECT_TRUE(tableau.SaveTableau(out));
+    EXPECT_FALSE(tableau.Modif);
+}
+
+TEST_F(DocumentFileTest, SaveOnStreamAlreadyFailedReturnsFalse)
+{
+    CTableau tableau;
+    tableau.InitTableau(1, 1, 20, 80);
+    tableau.Modif = true;
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);
+    EXPECT_FALSE(tableau.SaveTableau(out));
+    EXPECT_TRUE(tableau.Modif);
+    EXPECT_TRUE(out.str().empty());
+}
+
+TEST_F(DocumentFileTest, FileHelpersWriteAndReadBack)
+{
+    const std::string chemin = ::testing::TempDir() + "tridalo_document_test.trd";
+    CTableau source;
+    source.InitTableau(4, 2, 20, 80);
+    source.SetData(3, 1, Cellule(kCelText, "fin", "", 0.0));
+    source.Modif = true;
+    ASSERT_TRUE(DocumentFichier::EcrireFichier(chemin, source));
+    EXPECT_FALSE(source.Modif);
+
+    std::string bytes;
+    ASSERT_TRUE(DocumentFichier::LireFichier(chemin, bytes));
+    EXPECT_EQ(bytes, Enregistrer(source));
+    std::remove(chemin.c_str());
+
+    EXPECT_FALSE(DocumentFichier::LireFichier(chemin, bytes));
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST_F(DocumentFileTest, FileHelperKeepsModifWhenTheFileCannotBeWritten)
+{
+    CTableau tableau;
+    tableau.InitTableau(500, 50, 20, 80);
+    tableau.Modif = true;
+    EXPECT_FALSE(DocumentFichier::EcrireFichier(::testing::TempDir() + "no/such/folder/x.trd", tableau));
+    EXPECT_TRUE(tableau.Modif);
+
+    // The device is full: the failure shows only when the last buffer is flushed.
+    if (std::ifstream("/dev/full").good()) {
+        tableau.InitTableau(1, 1, 20, 80);
+        tableau.Modif = true;
+        EXPECT_FALSE(DocumentFichier::EcrireFichier("/dev/full", tableau));
+        EXPECT_TRUE(tableau.Modif);
+    }
+}
+
+TEST(DocumentTypeTest, DeclaredOnceAsTheOnlyFileType)
+{
+    Module1::InitTypesFichiers();
+    EXPECT_TRUE(Module1::TypesFichiers().empty());
+    Module1::DeclareTypeDocument();
+    const Module1::TypeFichier* type = Module1::TypeDocument();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->Name, "document");
+    EXPECT_EQ(type->Extensions, std::vector<std::string>{".trd"});
+    EXPECT_EQ(type->MacType, "KVt1");
+    EXPECT_EQ(type->MacCreator, "KVtx");
+    EXPECT_EQ(type->MimeType, "");
+    EXPECT_FALSE(type->Imported);
+    EXPECT_EQ(type->ConformsTo, "public.data");
+    EXPECT_EQ(type->UTI, "fr.tridalo.document");
+    ASSERT_EQ(Module1::TypesFichiers().size(), 1u);
+    EXPECT_EQ(Module1::TypesFichiers()[0].Name, "document");
+    EXPECT_EQ(Module1::TypesFichiers()[0].UTI, "fr.tridalo.document");
+}
