@@ -7,6 +7,8 @@
 #include "model/Services.h"
 #include "model/TextesNommes.h"
 
+#include "tests/support/Octets.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,41 +21,6 @@
 #include <typeinfo>
 
 namespace {
-
-// Expected bytes built by hand, little-endian, independently of the writer.
-struct Octets {
-    std::string s;
-    Octets& Int32(int64_t v)
-    {
-        const auto u = static_cast<uint32_t>(v);
-        for (int i = 0; i < 4; ++i)
-            s += static_cast<char>((u >> (8 * i)) & 0xFF);
-        return *this;
-    }
-    Octets& Double(double v)
-    {
-        uint64_t u;
-        std::memcpy(&u, &v, sizeof u);
-        for (int i = 0; i < 8; ++i)
-            s += static_cast<char>((u >> (8 * i)) & 0xFF);
-        return *this;
-    }
-    Octets& Texte(const std::string& t)
-    {
-        s += static_cast<char>(static_cast<unsigned char>(t.size()));
-        s += t;
-        return *this;
-    }
-    // Slot code and record of a number cell.
-    Octets& Nombre(const std::string& texte, double valeur)
-    {
-        return Int32(kCelNum).Int32(kCelNum).Int32(1).Texte("").Texte(texte).Double(valeur);
-    }
-    Octets& Options(int64_t h, int64_t v, int64_t contour, int64_t surface, int64_t gris)
-    {
-        return Int32(h).Int32(v).Int32(contour).Int32(surface).Int32(gris);
-    }
-};
 
 std::string Enregistrer(CTableau& tableau)
 {

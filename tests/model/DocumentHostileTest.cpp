@@ -7,6 +7,8 @@
 #include "model/Services.h"
 #include "model/TextesNommes.h"
 
+#include "tests/support/Octets.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -43,36 +45,6 @@ void CompteMalloc(const volatile void*, size_t size)
 void IgnoreFree(const volatile void*) {}
 const bool g_Hooks = __sanitizer_install_malloc_and_free_hooks(CompteMalloc, IgnoreFree) != 0;
 #endif
-
-struct Octets {
-    std::string s;
-    Octets& Int32(int64_t v)
-    {
-        const auto u = static_cast<uint32_t>(v);
-        for (int i = 0; i < 4; ++i)
-            s += static_cast<char>((u >> (8 * i)) & 0xFF);
-        return *this;
-    }
-    Octets& Double(double v)
-    {
-        uint64_t u;
-        std::memcpy(&u, &v, sizeof u);
-        for (int i = 0; i < 8; ++i)
-            s += static_cast<char>((u >> (8 * i)) & 0xFF);
-        return *this;
-    }
-    Octets& Texte(const std::string& t)
-    {
-        s += static_cast<char>(static_cast<unsigned char>(t.size()));
-        s += t;
-        return *this;
-    }
-    Octets& Entete(int64_t rows, int64_t columns, int64_t rowHeight = 20, int64_t columnWidth = 80)
-    {
-        return Int32(-210).Int32(rows).Int32(columns).Int32(rowHeight).Int32(columnWidth);
-    }
-    Octets& Options() { return Int32(0).Int32(7).Int32(0).Int32(0).Int32(0); }
-};
 
 enum class Attendu { Refusee, Arretee };
 
@@ -194,18 +166,18 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"HeaderCutInWidth", Octets().Int32(-210).Int32(1).Int32(1).Int32(20).s + "\x50", Attendu::Refusee,
                 0, 0},
         Hostile{"MaxRowsIn20Bytes", Octets().Entete(kMax32, 1).s, Attendu::Refusee, 0, 0},
-        Hostile{"MaxRowsAndColumns", Octets().Entete(kMax32, kMax32).Options().s, Attendu::Refusee, 0, 0},
+        Hostile{"MaxRowsAndColumns", Octets().Entete(kMax32, kMax32).Options(0, 7, 0, 0, 0).s, Attendu::Refusee, 0, 0},
         Hostile{"HeaderlessMaxRows", Octets().Int32(kMax32).Int32(1).Int32(20).Int32(80).s, Attendu::Refusee,
                 0, 0},
         // 65536 x 65536 slots wrap to 0 bytes in 32-bit arithmetic.
-        Hostile{"ProductWrapsIn32Bits", Octets().Entete(65536, 65536).Options().s, Attendu::Refusee, 0, 0},
-        Hostile{"NegativeRows", Octets().Entete(-5, 1).Int32(0).Options().s, Attendu::Refusee, 0, 0},
-        Hostile{"NegativeColumns", Octets().Entete(1, INT32_MIN).Int32(0).Options().s, Attendu::Refusee, 0, 0},
-        Hostile{"ZeroRows", Octets().Entete(0, 1).Int32(0).Options().s, Attendu::Refusee, 0, 0},
-        Hostile{"ZeroColumns", Octets().Entete(1, 0).Int32(0).Options().s, Attendu::Refusee, 0, 0},
-        Hostile{"ZeroRowHeight", Octets().Entete(1, 1, 0, 80).Int32(0).Options().s, Attendu::Refusee, 0, 0},
-        Hostile{"ZeroColumnWidth", Octets().Entete(1, 1, 20, 0).Int32(0).Options().s, Attendu::Refusee, 0, 0},
-        Hostile{"NegativeColumnWidth", Octets().Entete(1, 1, 20, -80).Int32(0).Options().s, Attendu::Refusee, 0,
+        Hostile{"ProductWrapsIn32Bits", Octets().Entete(65536, 65536).Options(0, 7, 0, 0, 0).s, Attendu::Refusee, 0, 0},
+        Hostile{"NegativeRows", Octets().Entete(-5, 1).Int32(0).Options(0, 7, 0, 0, 0).s, Attendu::Refusee, 0, 0},
+        Hostile{"NegativeColumns", Octets().Entete(1, INT32_MIN).Int32(0).Options(0, 7, 0, 0, 0).s, Attendu::Refusee, 0, 0},
+        Hostile{"ZeroRows", Octets().Entete(0, 1).Int32(0).Options(0, 7, 0, 0, 0).s, Attendu::Refusee, 0, 0},
+        Hostile{"ZeroColumns", Octets().Entete(1, 0).Int32(0).Options(0, 7, 0, 0, 0).s, Attendu::Refusee, 0, 0},
+        Hostile{"ZeroRowHeight", Octets().Entete(1, 1, 0, 80).Int32(0).Options(0, 7, 0, 0, 0).s, Attendu::Refusee, 0, 0},
+        Hostile{"ZeroColumnWidth", Octets().Entete(1, 1, 20, 0).Int32(0).Options(0, 7, 0, 0, 0).s, Attendu::Refusee, 0, 0},
+        Hostile{"NegativeColumnWidth", Octets().Entete(1, 1, 20, -80).Int32(0).Options(0, 7, 0, 0, 0).s, Attendu::Refusee, 0,
                 0},
         // Three slots need 12 bytes; 11 are left.
         Hostile{"OneSlotTooMany", Octets().Entete(1, 3).Int32(0).Int32(0).s + std::string(3, '\0'),
@@ -214,19 +186,19 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"OptionsMissing", Octets().Entete(1, 3).Int32(0).Int32(0).Int32(0).s, Attendu::Arretee, 1, 3},
         Hostile{"OptionsCutAfterThree", Octets().Entete(1, 1).Int32(0).Int32(0).Int32(7).Int32(0).s,
                 Attendu::Arretee, 1, 1},
-        Hostile{"ParameterCount1000", Octets().Entete(1, 2).s + NombreCompte(1000) + Octets().Options().s,
+        Hostile{"ParameterCount1000", Octets().Entete(1, 2).s + NombreCompte(1000) + Octets().Options(0, 7, 0, 0, 0).s,
                 Attendu::Arretee, 1, 2},
-        Hostile{"NegativeParameterCount", Octets().Entete(1, 2).s + NombreCompte(-1) + Octets().Options().s,
+        Hostile{"NegativeParameterCount", Octets().Entete(1, 2).s + NombreCompte(-1) + Octets().Options(0, 7, 0, 0, 0).s,
                 Attendu::Arretee, 1, 2},
-        Hostile{"MinParameterCount", Octets().Entete(1, 2).s + NombreCompte(INT32_MIN) + Octets().Options().s,
+        Hostile{"MinParameterCount", Octets().Entete(1, 2).s + NombreCompte(INT32_MIN) + Octets().Options(0, 7, 0, 0, 0).s,
                 Attendu::Arretee, 1, 2},
         // A record of type 0 would be saved as an empty slot followed by its bytes.
         Hostile{"RecordTypeDiffersFromSlot",
-                Octets().Entete(1, 2).Int32(kCelNum).Int32(0).Int32(0).Texte("").Int32(0).Options().s,
+                Octets().Entete(1, 2).Int32(kCelNum).Int32(0).Int32(0).Texte("").Int32(0).Options(0, 7, 0, 0, 0).s,
                 Attendu::Arretee, 1, 2},
         Hostile{"NameLongerThanFile", Octets().Entete(1, 1).Int32(kCelText).Int32(kCelText).Int32(0).s + "\xFF",
                 Attendu::Arretee, 1, 1},
-        Hostile{"NegativeSlotCode", Octets().Entete(1, 1).Int32(-2).Options().s, Attendu::Arretee, 1, 1}),
+        Hostile{"NegativeSlotCode", Octets().Entete(1, 1).Int32(-2).Options(0, 7, 0, 0, 0).s, Attendu::Arretee, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A small valid document cut at every byte: a cut in the header or in the
@@ -244,7 +216,7 @@ TEST_F(DocumentHostileTest, TruncatedAtEveryByte)
     finSlot.push_back(doc.s.size());
     doc.Int32(kCelNum).Int32(kCelNum).Int32(2).Texte("n").Texte("1").Double(1.0).Texte("2").Double(2.0);
     finSlot.push_back(doc.s.size());
-    doc.Options();
+    doc.Options(0, 7, 0, 0, 0);
     const std::string complet = doc.s;
 
     CTableau reference;
@@ -288,7 +260,7 @@ TEST_F(DocumentHostileTest, SlotCountBoundIsTheBytesLeft)
     Octets fichier;
     fichier.Entete(1, colonnes);
     fichier.s.append(static_cast<size_t>(colonnes) * 4, '\0');
-    fichier.Options();
+    fichier.Options(0, 7, 0, 0, 0);
     EXPECT_EQ(Lire(fichier.s), CTableau::Lecture::Complete);
     EXPECT_EQ(tableau.NbColonnes, colonnes);
     EXPECT_TRUE(messages.empty());
@@ -298,7 +270,7 @@ TEST_F(DocumentHostileTest, SlotCountBoundIsTheBytesLeft)
     Octets trop;
     trop.Entete(1, colonnes + 6);
     trop.s.append(static_cast<size_t>(colonnes) * 4, '\0');
-    trop.Options();
+    trop.Options(0, 7, 0, 0, 0);
     EXPECT_EQ(Lire(trop.s), CTableau::Lecture::Refusee);
     AttendreIntact();
 }

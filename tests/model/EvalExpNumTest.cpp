@@ -1,6 +1,8 @@
 #include "model/CTableau.h"
 #include "model/RegistreCellules.h"
 
+#include "tests/support/CelluleForme.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -10,19 +12,6 @@
 #include <string>
 
 namespace {
-
-// Stand-in for a shape: a cell whose code is a shape's and that has three parameters.
-class CelluleForme : public CCellule {
-public:
-    void Constructor() override
-    {
-        SetType(kCelCube);
-        NbVal = 3;
-        Texte.resize(3);
-        ValNum.resize(3, 0.0);
-        Commentaire.resize(3);
-    }
-};
 
 enum class Attendu { Exact, NaN, PlusInfini, Proche };
 

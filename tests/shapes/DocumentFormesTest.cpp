@@ -15,6 +15,8 @@
 #include "shapes/CCelPt.h"
 #include "shapes/Formes.h"
 
+#include "tests/support/Octets.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,33 +25,6 @@
 #include <vector>
 
 namespace {
-
-struct Octets {
-    std::string s;
-    Octets& Int32(int64_t v)
-    {
-        const auto u = static_cast<uint32_t>(v);
-        for (int i = 0; i < 4; ++i)
-            s += static_cast<char>((u >> (8 * i)) & 0xFF);
-        return *this;
-    }
-    Octets& Double(double v)
-    {
-        uint64_t u;
-        std::memcpy(&u, &v, sizeof u);
-        for (int i = 0; i < 8; ++i)
-            s += static_cast<char>((u >> (8 * i)) & 0xFF);
-        return *this;
-    }
-    Octets& Texte(const std::string& t)
-    {
-        s += static_cast<char>(static_cast<unsigned char>(t.size()));
-        s += t;
-        return *this;
-    }
-    Octets& Pair(const std::string& t, double v) { return Texte(t).Double(v); }
-    Octets& Options() { return Int32(1).Int32(1).Int32(1).Int32(1).Int32(1); }
-};
 
 std::shared_ptr<CCellule> Creer(int64_t type)
 {
@@ -123,7 +98,7 @@ TEST_F(DocumentFormesTest, NewPointIsWrittenAsItsPlainRecord)
                                      .Pair(Services::NombreEnTexte(0.98), 0)
                                      .Pair(Services::NombreEnTexte(0.97), 0)
                                      .Pair(Services::NombreEnTexte(0.72), 0)
-                                     .Options()
+                                     .Options(1, 1, 1, 1, 1)
                                      .s;
     EXPECT_EQ(out.str(), expected);
 }
@@ -223,7 +198,7 @@ TEST_P(DocumentFormesUpgradeTest, OlderVersionsUpgradeShortRecords)
     fichier.Int32(forme.type).Int32(forme.type).Int32(forme.nbAncien).Texte("ancien");
     for (int32_t i = 0; i < forme.nbAncien; ++i)
         fichier.Pair("=" + std::to_string(i), 50.0 + i);
-    fichier.Options();
+    fichier.Options(1, 1, 1, 1, 1);
 
     CTableau tableau;
     ASSERT_EQ(tableau.ReadTableau(fichier.s), CTableau::Lecture::Complete);
