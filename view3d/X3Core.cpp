@@ -6,8 +6,8 @@ namespace X3Core {
 
 namespace {
 
-// Degrees to radians with 15 decimals only, not pi/180 at full precision:
-// orientations saved by earlier versions depend on the last bits.
+// Degrees to radians with 15 decimals only, not pi/180 at full precision, so
+// the turns match earlier versions to the bit.
 constexpr double kDegresEnRadians = 0.017453292519943;
 
 } // namespace

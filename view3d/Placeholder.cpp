@@ -1,1 +1,0 @@
-void tridalo_view3d_placeholder() {}

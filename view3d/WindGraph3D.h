@@ -1,0 +1,109 @@
+#pragma once
+#include "view3d/X3Core.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class CTableau;
+class QToolButton;
+class Surface3D;
+
+// Shows the shapes of one grid in three dimensions, with its own camera: an
+// orientation turned by the tool buttons, the mouse and the keys, and a
+// translation fitted to the grid at each activation. Shows itself when made;
+// closing deletes it, so whoever keeps it holds a QPointer.
+class WindGraph3D : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit WindGraph3D(QWidget* parent = nullptr);
+    ~WindGraph3D() override;
+
+    // The grid shown, attached by the opener right after creation. The window
+    // keeps it alive.
+    std::shared_ptr<CTableau> oTableau;
+    int64_t MousePrevX = 0;
+    int64_t MousePrevY = 0;
+    X3Core::X3Quaternion Rotation;
+    // Where the scene's origin is drawn, in the viewer's coordinates (the
+    // viewer looks along -Z, so Z0 is negative in use).
+    double X0_recentrage = 0.0;
+    double Y0_recentrage = 0.0;
+    double Z0_recentrage = 0.0;
+
+    // Controls.
+    QWidget* Rectangle1 = nullptr;
+    QToolButton* gauche = nullptr;
+    QToolButton* droite = nullptr;
+    QToolButton* haut = nullptr;
+    QToolButton* bas = nullptr;
+    QToolButton* RotXmoins = nullptr;
+    QToolButton* rotXplus = nullptr;
+    QToolButton* rotYmoins = nullptr;
+    QToolButton* rotYplus = nullptr;
+    QToolButton* loupeplus = nullptr;
+    QToolButton* loupemoins = nullptr;
+    Surface3D* Surface = nullptr;
+
+    // Tool buttons: each changes the camera, then draws a frame at once.
+    void gauche_Pressed();
+    void droite_Pressed();
+    void haut_Pressed();
+    void bas_Pressed();
+    void RotXmoins_Pressed();
+    void rotXplus_Pressed();
+    void rotYmoins_Pressed();
+    void rotYplus_Pressed();
+    void loupeplus_Pressed();
+    void loupemoins_Pressed();
+
+    // Surface events. Wheel amounts are in notches; Alt comes from the event.
+    bool Surface_MouseWheel(int64_t x, int64_t y, double deltaX, double deltaY,
+                            Qt::KeyboardModifiers modifiers);
+    bool Surface_MouseDown(int64_t x, int64_t y);
+    void Surface_MouseDrag(int64_t x, int64_t y);
+    bool Surface_Render();
+    void Surface_Resized();
+    void Surface_Opening();
+
+    // Window events. The arrow keys come as the one-character texts of codes
+    // 28 (left) to 31 (down).
+    bool Event_KeyDown(const QString& key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void Event_Paint();
+    void Event_Opening();
+    bool Event_CancelClosing(bool appQuitting);
+    void Event_Closing();
+    void Event_MenuBarSelected();
+    void Event_Activated();
+
+    // Menu item FichierFermer while this window is active.
+    bool _FichierFermer_Action();
+
+    // The menu items this window handles while it is active, by item name.
+    void AddMenuHandlers();
+    // Runs the handler registered under that item name; false when there is none.
+    bool MenuAction(const std::string& item);
+
+    // Draws every non-empty cell of the grid; the surface's context is current.
+    void RenderTableau();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::map<std::string, std::function<bool()>> m_MenuHandlers;
+
+    QToolButton* BoutonImage(const QPixmap* image, int x, int y, int size);
+    void DessineMaintenant();
+    void StockeGeometrie();
+};
