@@ -10,17 +10,11 @@ namespace {
 
 const ReglesFormes::Forme& FormeCube()
 {
-    static const ReglesFormes::Forme forme{kCelCube, 9, true, {
-        {&Module1::Comment01, "0", 0},
-        {&Module1::Comment02, "0", 0},
-        {&Module1::Comment03, "0", 0},
-        {&Module1::Comment11, "0", 0},
-        {&Module1::comment12, "0", 0},
-        {&Module1::Comment13, "0", 0},
+    static const ReglesFormes::Forme forme{kCelCube, 9, true, ReglesFormes::CentreOrientation({
         {&Module1::Comment16, "10", 0},
         {&Module1::Comment17, "7", 0},
         {&Module1::Comment18, "4", 0},
-    }};
+    })};
     return forme;
 }
 

@@ -13,17 +13,11 @@ namespace {
 
 const ReglesFormes::Forme& FormeCyl()
 {
-    static const ReglesFormes::Forme forme{kCelCyl, 8, true, {
-        {&Module1::Comment01, "0", 0},
-        {&Module1::Comment02, "0", 0},
-        {&Module1::Comment03, "0", 0},
-        {&Module1::Comment11, "0", 0},
-        {&Module1::comment12, "0", 0},
-        {&Module1::Comment13, "0", 0},
+    static const ReglesFormes::Forme forme{kCelCyl, 8, true, ReglesFormes::CentreOrientation({
         {&Module1::Comment19, "10", 0},
         {&Module1::Comment20, "5", 0},
         {&Module1::Comment21, "12", 12},
-    }};
+    })};
     return forme;
 }
 

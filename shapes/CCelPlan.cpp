@@ -8,16 +8,10 @@ namespace {
 
 const ReglesFormes::Forme& FormePlan(int32_t type)
 {
-    static const std::vector<ReglesFormes::Parametre> propres = {
-        {&Module1::Comment01, "0", 0},
-        {&Module1::Comment02, "0", 0},
-        {&Module1::Comment03, "0", 0},
-        {&Module1::Comment11, "0", 0},
-        {&Module1::comment12, "0", 0},
-        {&Module1::Comment13, "0", 0},
+    static const std::vector<ReglesFormes::Parametre> propres = ReglesFormes::CentreOrientation({
         {&Module1::Comment14, "10", 0},
         {&Module1::Comment15, "5", 0},
-    };
+    });
     static const ReglesFormes::Forme x{kCelPlanX, 8, true, propres};
     static const ReglesFormes::Forme y{kCelPlanY, 8, true, propres};
     static const ReglesFormes::Forme z{kCelPlanZ, 8, true, propres};

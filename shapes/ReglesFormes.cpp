@@ -13,6 +13,20 @@
 #include <limits>
 
 namespace ReglesFormes {
+
+std::vector<Parametre> CentreOrientation(std::initializer_list<Parametre> dimensions)
+{
+    std::vector<Parametre> parametres = {
+        {&Module1::Comment01, "0", 0},
+        {&Module1::Comment02, "0", 0},
+        {&Module1::Comment03, "0", 0},
+        {&Module1::Comment11, "0", 0},
+        {&Module1::comment12, "0", 0},
+        {&Module1::Comment13, "0", 0},
+    };
+    parametres.insert(parametres.end(), dimensions);
+    return parametres;
+}
 namespace {
 
 // Default colour component i (0 red, 1 green, 2 blue). kBlue is declared

@@ -2,6 +2,7 @@
 #include "model/CCellule.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct Forme {
 
     int32_t NbVal() const { return static_cast<int32_t>(propres.size()) + 3; }
 };
+
+// The centre (parameters 0 to 2) and the three turns (3 to 5) with which the
+// planes, the box and the cylinder open, followed by their dimensions.
+std::vector<Parametre> CentreOrientation(std::initializer_list<Parametre> dimensions);
 
 // Sets up a new cell with the shape's default texts and labels; values stay 0.
 void Construire(CCellule& cellule, const Forme& forme);

@@ -7,6 +7,7 @@
 #include "model/Services.h"
 #include "model/TextesNommes.h"
 
+#include "tests/support/ErreursEnregistrees.h"
 #include "tests/support/Octets.h"
 
 #include <gtest/gtest.h>
@@ -38,25 +39,7 @@ std::shared_ptr<CCellule> Cellule(int32_t type, const std::string& nom, const st
     return cellule;
 }
 
-// Records the error window's messages and keeps the process-wide version.
-class DocumentFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_Version = Module1::VersionFichier;
-        Services::DefinirAfficheurErreur([this](const std::string& m) { messages.push_back(m); });
-    }
-    void TearDown() override
-    {
-        Services::DefinirAfficheurErreur(nullptr);
-        Module1::VersionFichier = m_Version;
-    }
-
-    std::vector<std::string> messages;
-
-private:
-    int64_t m_Version = 0;
-};
+using DocumentFileTest = ErreursEnregistrees;
 
 } // namespace
 

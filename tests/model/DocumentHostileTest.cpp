@@ -7,6 +7,7 @@
 #include "model/Services.h"
 #include "model/TextesNommes.h"
 
+#include "tests/support/ErreursEnregistrees.h"
 #include "tests/support/Octets.h"
 
 #include <gtest/gtest.h>
@@ -67,18 +68,12 @@ const int64_t kMax32 = INT32_MAX;
 } // namespace
 
 // A grid in a state no file would give, so that any change shows.
-class DocumentHostileTest : public ::testing::Test {
+class DocumentHostileTest : public ErreursEnregistrees {
 protected:
     void SetUp() override
     {
-        m_Version = Module1::VersionFichier;
-        Services::DefinirAfficheurErreur([this](const std::string& m) { messages.push_back(m); });
+        ErreursEnregistrees::SetUp();
         Preparer();
-    }
-    void TearDown() override
-    {
-        Services::DefinirAfficheurErreur(nullptr);
-        Module1::VersionFichier = m_Version;
     }
 
     void Preparer()
@@ -133,10 +128,6 @@ protected:
 
     CTableau tableau;
     std::shared_ptr<CCellule> avant;
-    std::vector<std::string> messages;
-
-private:
-    int64_t m_Version = 0;
 };
 
 class DocumentHostileCasTest : public DocumentHostileTest, public ::testing::WithParamInterface<Hostile> {};

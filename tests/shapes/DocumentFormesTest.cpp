@@ -15,6 +15,7 @@
 #include "shapes/CCelPt.h"
 #include "shapes/Formes.h"
 
+#include "tests/support/ErreursEnregistrees.h"
 #include "tests/support/Octets.h"
 
 #include <gtest/gtest.h>
@@ -33,25 +34,7 @@ std::shared_ptr<CCellule> Creer(int64_t type)
     return RegistreCellules::Creer(type);
 }
 
-// Records the error window and keeps the process-wide version.
-class DocumentFormesTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_Version = Module1::VersionFichier;
-        Services::DefinirAfficheurErreur([this](const std::string& m) { messages.push_back(m); });
-    }
-    void TearDown() override
-    {
-        Services::DefinirAfficheurErreur(nullptr);
-        Module1::VersionFichier = m_Version;
-    }
-
-    std::vector<std::string> messages;
-
-private:
-    int64_t m_Version = 0;
-};
+using DocumentFormesTest = ErreursEnregistrees;
 
 const int32_t kTousLesTypes[9] = {kCelText, kCelNum, kCelPt, kCelLigne, kCelPlanX,
                                   kCelPlanY, kCelPlanZ, kCelCube, kCelCyl};

@@ -641,20 +641,16 @@ TEST_F(WindGraph3DTest, FrameDrawnInHandlerIsShownWithoutDrawingAgain)
 TEST_F(WindGraph3DTest, PendingFrameIsRedrawnAfterRepaintOrFit)
 {
     Forme(kCelPlanZ);
-    fenetre->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(fenetre));
-    QTest::qWait(100);
+    QApplication::processEvents();
     int64_t images = Images();
     fenetre->loupeplus_Pressed();
     fenetre->update();
-    QTest::qWait(300);
-    EXPECT_GE(Images(), images + 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Images() >= images + 2; }, 5000));
 
     images = Images();
     fenetre->loupeplus_Pressed();
     fenetre->Event_Activated();
-    QTest::qWait(300);
-    EXPECT_GE(Images(), images + 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Images() >= images + 2; }, 5000));
 }
 
 class WindGraph3DPixelTest : public WindGraph3DTest {
