@@ -10,8 +10,10 @@ namespace DocumentFichier {
 // False when the file cannot be opened or read; bytes is then empty.
 bool LireFichier(const std::string& chemin, std::string& bytes);
 
-// Writes tableau to a new file at chemin. False when the file cannot be
-// created or a write, flush or close fails; Modif is then left as it was.
+// Writes tableau to the file at chemin, replacing it only once the whole
+// document is written. False when a file cannot be created, or a write,
+// flush, close or the replacement fails; the old file and Modif are then
+// left as they were.
 bool EcrireFichier(const std::string& chemin, CTableau& tableau);
 
 } // namespace DocumentFichier

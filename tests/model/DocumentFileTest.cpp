@@ -15,7 +15,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <csignal>
+#include <filesystem>
 #include <cstring>
+#include <sys/resource.h>
 #include <fstream>
 #include <sstream>
 #include <streambuf>
@@ -386,13 +389,61 @@ TEST_F(DocumentFileTest, FileHelperKeepsModifWhenTheFileCannotBeWritten)
     EXPECT_FALSE(DocumentFichier::EcrireFichier(::testing::TempDir() + "no/such/folder/x.trd", tableau));
     EXPECT_TRUE(tableau.Modif);
 
-    // The device is full: the failure shows only when the last buffer is flushed.
-    if (std::ifstream("/dev/full").good()) {
-        tableau.InitTableau(1, 1, 20, 80);
-        tableau.Modif = true;
-        EXPECT_FALSE(DocumentFichier::EcrireFichier("/dev/full", tableau));
-        EXPECT_TRUE(tableau.Modif);
-    }
+}
+
+TEST_F(DocumentFileTest, SaveThroughALinkReplacesTheFileItNames)
+{
+    namespace fs = std::filesystem;
+    const fs::path dossier = fs::path(::testing::TempDir()) / "tridalo-lien";
+    fs::remove_all(dossier);
+    fs::create_directories(dossier);
+    const fs::path vrai = dossier / "vrai.trd";
+    const fs::path lien = dossier / "lien.trd";
+    std::ofstream(vrai) << "ancien";
+    fs::create_symlink(vrai, lien);
+
+    CTableau tableau;
+    tableau.InitTableau(1, 1, 20, 80);
+    ASSERT_TRUE(DocumentFichier::EcrireFichier(lien.string(), tableau));
+    EXPECT_TRUE(fs::is_symlink(lien));
+    std::string bytes;
+    ASSERT_TRUE(DocumentFichier::LireFichier(vrai.string(), bytes));
+    EXPECT_EQ(bytes, Enregistrer(tableau));
+    fs::remove_all(dossier);
+}
+
+TEST_F(DocumentFileTest, FailedSaveLeavesTheOldFileWhole)
+{
+    const std::string chemin = ::testing::TempDir() + "tridalo-plein.trd";
+    CTableau ancien;
+    ancien.InitTableau(1, 1, 20, 80);
+    ancien.SetData(0, 0, Cellule(kCelNum, "", "=2", 2.0));
+    ASSERT_TRUE(DocumentFichier::EcrireFichier(chemin, ancien));
+    std::string avant;
+    ASSERT_TRUE(DocumentFichier::LireFichier(chemin, avant));
+
+    // A disk that fills up: files may not grow past 4 KB, and the 100,040
+    // bytes of an empty 500 x 50 document do not fit.
+    CTableau grand;
+    grand.InitTableau(500, 50, 20, 80);
+    grand.Modif = true;
+    rlimit limite{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limite), 0);
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit petite = limite;
+    petite.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &petite), 0);
+    const bool ecrit = DocumentFichier::EcrireFichier(chemin, grand);
+    setrlimit(RLIMIT_FSIZE, &limite);
+    std::signal(SIGXFSZ, signal);
+
+    EXPECT_FALSE(ecrit);
+    EXPECT_TRUE(grand.Modif);
+    std::string apres;
+    ASSERT_TRUE(DocumentFichier::LireFichier(chemin, apres));
+    EXPECT_EQ(apres, avant);
+    EXPECT_FALSE(std::ifstream(chemin + ".enregistrement~").good());
+    std::remove(chemin.c_str());
 }
 
 TEST(DocumentTypeTest, DeclaredOnceAsTheOnlyFileType)
