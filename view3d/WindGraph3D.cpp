@@ -26,7 +26,8 @@ constexpr int kLargeurOutils = 46;
 constexpr int kMargeBas = 3;
 
 // Half the vertical field of view, from pi written with 9 decimals rather
-// than M_PI / 6, so the fitted distance matches earlier versions to the bit.
+// than M_PI / 6: 1 / tan of it is 1.7320508072954062, the factor documents
+// have always been framed with.
 constexpr double kDemiChamp = 0.5235987756666667;
 
 const QString kGauche(QChar(28));
@@ -303,12 +304,12 @@ bool WindGraph3D::Event_KeyDown(const QString& key, Qt::KeyboardModifiers modifi
     return true;
 }
 
-// Repainting the window repaints the surface inside it, with the cells'
-// latest values: a frame drawn before is not reused.
+// Repainting the window draws the scene anew, with the cells' latest values,
+// before the paint returns; the surface then shows that frame without drawing
+// it a second time.
 void WindGraph3D::Event_Paint()
 {
-    Surface->ImagePerimee();
-    Surface->update();
+    DessineMaintenant();
 }
 
 void WindGraph3D::Event_Opening()

@@ -7,6 +7,8 @@
 
 #include <clocale>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -213,14 +215,26 @@ TEST_F(EvalExpNumTest, NestingBeyondTheLimitIsAnErrorOfThatFormula)
     }
 }
 
+// Every evaluation operation only ever sets the flag: a caller's earlier
+// failure survives a later success (LectureCellule alone writes it both ways).
 TEST_F(EvalExpNumTest, ErrorFlagIsNeverCleared)
 {
-    bool erreur = true;
-    grille->EvalExpNum("2+3", erreur);
-    EXPECT_TRUE(erreur);
-    erreur = true;
-    grille->EvalBlocElem("A1", erreur);
-    EXPECT_TRUE(erreur);
+    CTableau& g = *grille;
+    const std::function<void(bool&)> succes[] = {
+        [&](bool& e) { g.EvalExpNum("2+3", e); },
+        [&](bool& e) { g.EvalExpNum("A1*sin(30)", e); },
+        [&](bool& e) { g.EvalBlocElem("A1", e); },
+        [&](bool& e) { g.EvalBlocElem("1,5", e); },
+        [&](bool& e) { g.EvalFonction("sqr(4)", e); },
+        [&](bool& e) { int64_t p = 0; g.LectureParent("(2)", p, e); },
+        [&](bool& e) { int64_t p = 0; g.LectureBlocElem("2+3", p, e); },
+        [&](bool& e) { int64_t p = 0; g.LectureBlocFonction("sin(3)", p, e); },
+    };
+    for (size_t i = 0; i < std::size(succes); ++i) {
+        bool erreur = true;
+        succes[i](erreur);
+        EXPECT_TRUE(erreur) << "operation " << i;
+    }
 }
 
 TEST_F(EvalExpNumTest, NumbersIgnoreTheProcessLocale)

@@ -135,6 +135,60 @@ std::vector<Call> Peindre(CTableau& grille, int64_t W, int64_t H)
     return g.calls;
 }
 
+// ---------------------------------------------------------------- set-up
+
+// A grid that has been used, then set up again as a new document: everything
+// returns to a new document's state but the result of the last Calcul.
+TEST(GrilleInit, InitTableauResetsAUsedGridButLeavesBCalcul)
+{
+    auto grille = Grille(4, 3, 33, 120);
+    Remplir(*grille);
+    grille->Xpos = 300;
+    grille->Ypos = -7;
+    grille->xCell = 3;
+    grille->yCell = 4;
+    grille->Modif = true;
+    grille->Xmini = -1;
+    grille->Xmaxi = 2;
+    grille->Ymini = -3;
+    grille->Ymaxi = 4;
+    grille->Zmini = -5;
+    grille->Zmaxi = 6;
+    grille->SensLectHori = -1;
+    grille->SensLectVerti = -1;
+    grille->AffContour = 0;
+    grille->AffSurface = 0;
+    grille->AffSurfGris = 0;
+    grille->bCalcul = true;
+
+    grille->InitTableau(500, 50, 20, 80);
+    EXPECT_EQ(grille->NbRangees, 500);
+    EXPECT_EQ(grille->NbColonnes, 50);
+    EXPECT_EQ(grille->HautRangees, 20);
+    EXPECT_EQ(grille->LargColonnes, 80);
+    EXPECT_EQ(grille->Xpos, 0);
+    EXPECT_EQ(grille->Ypos, 0);
+    EXPECT_EQ(grille->xCell, 1);
+    EXPECT_EQ(grille->yCell, 1);
+    EXPECT_FALSE(grille->Modif);
+    for (const double borne : {grille->Xmini, grille->Xmaxi, grille->Ymini, grille->Ymaxi, grille->Zmini, grille->Zmaxi})
+        EXPECT_EQ(borne, 0.0);
+    for (const int64_t option : {grille->SensLectHori, grille->SensLectVerti, grille->AffContour, grille->AffSurface,
+                                 grille->AffSurfGris})
+        EXPECT_EQ(option, 1);
+    EXPECT_TRUE(grille->bCalcul);
+    // 500 x 50 document slots and a spare row and column, all empty.
+    EXPECT_EQ(grille->DataRangees(), 501);
+    EXPECT_EQ(grille->DataColonnes(), 51);
+    for (int64_t r = 0; r < grille->DataRangees(); ++r)
+        for (int64_t c = 0; c < grille->DataColonnes(); ++c)
+            ASSERT_EQ(grille->Data(r, c), nullptr) << r << ',' << c;
+
+    grille->bCalcul = false;
+    grille->InitTableau(2, 2, 20, 80);
+    EXPECT_FALSE(grille->bCalcul);
+}
+
 // ---------------------------------------------------------------- painting
 
 TEST(GrillePeinture, BorderThenColumnAndRowLinesAtTheirRightAndBottomEdges)

@@ -2,11 +2,14 @@
 // filled face turns counter-clockwise seen from outside with an outward
 // normal, and each drawing leaves the matrix stack as it found it.
 #include "FormesTest.h"
+#include "model/ValeursMinMax.h"
 #include "tests/support/GLSinkRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -87,6 +90,8 @@ TEST_P(FacesTest, EveryFilledFaceTurnsCounterClockwiseWithOutwardNormal)
         ASSERT_GT(Norme(contour), 1e-9) << "face " << i << " is degenerate";
         for (const auto& s : f.sommets)
             EXPECT_EQ(s.normal, normale) << "face " << i << " has one flat normal";
+        // The view does not renormalise: a longer normal would light the face too brightly.
+        EXPECT_NEAR(Norme(normale), 1.0, 1e-12) << "face " << i;
         // Same direction, not merely the same side: the lighting uses it.
         EXPECT_NEAR(Scalaire(contour, normale) / (Norme(contour) * Norme(normale)), 1.0, 1e-9)
             << "face " << i << " turns clockwise seen from its normal's side";
@@ -300,5 +305,127 @@ TEST(CCelPtTest, HugeRadiusGoesToOpenGLAsInfinity)
     point->Draw3D(gl, 1, 1);
     EXPECT_TRUE(std::isinf(gl.calls[1].angle));
 }
+
+// Every call as a line of text with its arguments in local coordinates, the
+// doubles in their shortest exact form, so a comparison shows the first
+// call that differs.
+std::string Nombre(double v)
+{
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+}
+
+std::string Triplet(const Vec& v) { return Nombre(v[0]) + " " + Nombre(v[1]) + " " + Nombre(v[2]); }
+
+std::vector<std::string> Journal(const GLSinkRecorder& gl)
+{
+    using Op = GLSinkRecorder::Op;
+    static const char* const kModes[] = {"Points", "Lines", "LineLoop", "LineStrip", "Quads", "QuadStrip", "Polygon"};
+    std::vector<std::string> lignes;
+    for (const auto& c : gl.calls) {
+        switch (c.op) {
+        case Op::Push: lignes.push_back("Push"); break;
+        case Op::Pop: lignes.push_back("Pop"); break;
+        case Op::Translate: lignes.push_back("Translate " + Triplet(c.v)); break;
+        case Op::Rotate: lignes.push_back("Rotate " + Nombre(c.angle) + " " + Triplet(c.v)); break;
+        case Op::Color: lignes.push_back("Color " + Triplet(c.v)); break;
+        case Op::Normal: lignes.push_back("Normal " + Triplet(c.v)); break;
+        case Op::Vertex: lignes.push_back("Vertex " + Triplet(c.v)); break;
+        case Op::Begin: lignes.push_back(std::string("Begin ") + kModes[static_cast<int>(c.mode)]); break;
+        case Op::End: lignes.push_back("End"); break;
+        case Op::PointSize: lignes.push_back("PointSize " + Nombre(c.angle)); break;
+        case Op::LineWidth: lignes.push_back("LineWidth " + Nombre(c.angle)); break;
+        case Op::Enable: lignes.push_back("Enable"); break;
+        }
+    }
+    return lignes;
+}
+
+class PlacementTest : public ::testing::TestWithParam<int64_t> {};
+
+// A turn about the wrong axis, or the turns in another order, still gives
+// counter-clockwise faces: only the calls themselves show it.
+TEST_P(PlacementTest, MovesToTheCentreThenTurnsAboutXThenYThenZ)
+{
+    auto cellule = FormeCalculee(GetParam());
+    DonnerValeurs(*cellule, {1.5, -2, 3, 30, -50, 75});
+    GLSinkRecorder gl;
+    cellule->Draw3D(gl, 0, 0);
+    EXPECT_EQ(Journal(gl), (std::vector<std::string>{"Push", "Translate 1.5 -2 3", "Rotate 30 1 0 0",
+                                                     "Rotate -50 0 1 0", "Rotate 75 0 0 1", "Pop"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formes, PlacementTest, ::testing::Values(kCelPlanX, kCelPlanY, kCelPlanZ, kCelCube, kCelCyl));
+
+// The default box, 10 by 7 by 4: its faces in order, each normal before its
+// four corners, the colour set once outside the primitive, then the black
+// outline: the two Z faces as loops and the four edges along Z as pairs.
+TEST(CCelCubeTest, Draw3DIssuesFacesThenOutlineInTheirOrder)
+{
+    auto cube = FormeCalculee(kCelCube);
+    DonnerValeurs(*cube, {0, 0, 0, 0, 0, 0, 10, 7, 4, 0.1, 0.2, 0.3});
+    // Corners numbered from 1; each coordinate is plus or minus half a dimension.
+    const Vec coin[9] = {{},           {-5, 3.5, 2},  {5, 3.5, 2},   {-5, -3.5, 2}, {5, -3.5, 2},
+                         {-5, 3.5, -2}, {-5, -3.5, -2}, {5, 3.5, -2}, {5, -3.5, -2}};
+    std::vector<std::string> attendu = {"Push", "Translate 0 0 0", "Rotate 0 1 0 0", "Rotate 0 0 1 0",
+                                        "Rotate 0 0 0 1", "Color 0.1 0.2 0.3", "Begin Quads"};
+    const auto sommets = [&](std::initializer_list<int> numeros) {
+        for (int i : numeros)
+            attendu.push_back("Vertex " + Triplet(coin[i]));
+    };
+    attendu.push_back("Normal 0 0 1");
+    sommets({1, 3, 4, 2});
+    attendu.push_back("Normal 0 0 -1");
+    sommets({5, 7, 8, 6});
+    attendu.push_back("Normal -1 0 0");
+    sommets({1, 5, 6, 3});
+    attendu.push_back("Normal 1 0 0");
+    sommets({2, 4, 8, 7});
+    attendu.push_back("Normal 0 -1 0");
+    sommets({3, 6, 8, 4});
+    attendu.push_back("Normal 0 1 0");
+    sommets({1, 2, 7, 5});
+    attendu.insert(attendu.end(), {"End", "Color 0 0 0", "Begin LineLoop"});
+    sommets({1, 3, 4, 2});
+    attendu.insert(attendu.end(), {"End", "Begin LineLoop"});
+    sommets({5, 7, 8, 6});
+    attendu.insert(attendu.end(), {"End", "Begin Lines"});
+    sommets({1, 5, 7, 2, 8, 4, 6, 3});
+    attendu.insert(attendu.end(), {"End", "Pop"});
+
+    GLSinkRecorder gl;
+    cube->Draw3D(gl, 1, 1);
+    EXPECT_EQ(Journal(gl), attendu);
+}
+
+// Drawing and bounds come from the computed values alone: a shape in error,
+// or read with a short record from a current document, is drawn and bounded
+// exactly as the same values without the flag.
+class ValeursSeulesTest : public ::testing::TestWithParam<int64_t> {};
+
+TEST_P(ValeursSeulesTest, ErrorFlagAndParameterCountPlayNoPart)
+{
+    auto sain = FormeCalculee(GetParam());
+    DonnerValeurs(*sain, {1, -2, 3, 10, 20, 30});
+    auto enErreur = FormeCalculee(GetParam());
+    DonnerValeurs(*enErreur, {1, -2, 3, 10, 20, 30});
+    enErreur->bError = true;
+    enErreur->NbVal = 2;
+
+    GLSinkRecorder glSain, glErreur;
+    sain->Draw3D(glSain, 1, 1);
+    enErreur->Draw3D(glErreur, 1, 1);
+    EXPECT_FALSE(glSain.calls.empty());
+    EXPECT_EQ(Journal(glErreur), Journal(glSain));
+
+    ValeursMinMax a, b;
+    sain->ScanMinMax(a);
+    enErreur->ScanMinMax(b);
+    EXPECT_EQ((std::vector<double>{b.xMin, b.xMax, b.yMin, b.yMax, b.zMin, b.zMax}),
+              (std::vector<double>{a.xMin, a.xMax, a.yMin, a.yMax, a.zMin, a.zMax}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formes, ValeursSeulesTest,
+                         ::testing::Values(kCelPt, kCelLigne, kCelPlanX, kCelPlanY, kCelPlanZ, kCelCube, kCelCyl));
 
 } // namespace
