@@ -14,9 +14,13 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <qopengl.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -189,6 +193,8 @@ TEST_F(WindGraph3DTest, OpensWithStoredGeometryTitleAndFirstPitch)
     EXPECT_EQ(fenetre->MousePrevX, 0);
     EXPECT_EQ(fenetre->MousePrevY, 0);
     EXPECT_EQ(fenetre->Rectangle1->palette().color(QPalette::Window), QColor(193, 193, 204));
+    EXPECT_EQ(fenetre->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_TRUE(fenetre->autoFillBackground());
     EXPECT_TRUE(fenetre->Surface->format().depthBufferSize() >= 24);
     EXPECT_EQ(fenetre->Surface->format().profile(), QSurfaceFormat::CompatibilityProfile);
 }
@@ -485,6 +491,51 @@ INSTANTIATE_TEST_SUITE_P(Distances, ZoomTest,
                                            ZoomCase{"Twenty", -20, -18, -22}, ZoomCase{"Zero", 0, 0, 0}),
                          [](const auto& info) { return info.param.name; });
 
+// Extents of 0.9 on every axis, where a tenth taken as 0.1 x d, d / 10 or a
+// product in another grouping differ in the last bit.
+struct BitCase {
+    const char* name;
+    std::function<void(WindGraph3D&)> action;
+    double z0Avant;
+    double x0, y0, z0;
+};
+class ExactStepTest : public WindGraph3DTest, public ::testing::WithParamInterface<BitCase> {};
+
+TEST_P(ExactStepTest, StepsMatchToTheBit)
+{
+    const BitCase& c = GetParam();
+    Bornes({0, 0.9, 0, 0.9, 0, 0.9});
+    grille->ScanMinMax();
+    fenetre->X0_recentrage = 0;
+    fenetre->Y0_recentrage = 0;
+    fenetre->Z0_recentrage = c.z0Avant;
+    c.action(*fenetre);
+    EXPECT_EQ(fenetre->X0_recentrage, c.x0);
+    EXPECT_EQ(fenetre->Y0_recentrage, c.y0);
+    EXPECT_EQ(fenetre->Z0_recentrage, c.z0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ExactStepTest,
+    ::testing::Values(
+        BitCase{"gauche", [](WindGraph3D& w) { w.gauche_Pressed(); }, 0, -0.09000000000000001, 0, 0},
+        BitCase{"droite", [](WindGraph3D& w) { w.droite_Pressed(); }, 0, 0.09000000000000001, 0, 0},
+        BitCase{"haut", [](WindGraph3D& w) { w.haut_Pressed(); }, 0, 0, 0.09000000000000001, 0},
+        BitCase{"bas", [](WindGraph3D& w) { w.bas_Pressed(); }, 0, 0, -0.09000000000000001, 0},
+        BitCase{"KeyLeft", [](WindGraph3D& w) { w.Event_KeyDown(kFlecheGauche); }, 0, -0.09000000000000001, 0, 0},
+        BitCase{"KeyRight", [](WindGraph3D& w) { w.Event_KeyDown(kFlecheDroite); }, 0, 0.09000000000000001, 0, 0},
+        BitCase{"KeyUp", [](WindGraph3D& w) { w.Event_KeyDown(kFlecheHaut); }, 0, 0, 0.09000000000000001, 0},
+        BitCase{"KeyDown", [](WindGraph3D& w) { w.Event_KeyDown(kFlecheBas); }, 0, 0, -0.09000000000000001, 0},
+        BitCase{"Plus", [](WindGraph3D& w) { w.Event_KeyDown("+"); }, 0, 0, 0, 0.09000000000000001},
+        BitCase{"Minus", [](WindGraph3D& w) { w.Event_KeyDown("-"); }, 0, 0, 0, -0.09000000000000001},
+        // dX x (0.01 x deltaX): other groupings give 0.027000000000000003.
+        BitCase{"Wheel", [](WindGraph3D& w) { w.Surface_MouseWheel(0, 0, 3, 3, Qt::NoModifier); }, 0, -0.027,
+                0.027, 0},
+        // Z0 - (0.01 x deltaY) x Z0, not Z0 x (1 - 0.06), which gives -18.799999999999997.
+        BitCase{"AltWheel", [](WindGraph3D& w) { w.Surface_MouseWheel(0, 0, 0, 6, Qt::AltModifier); }, -20, 0, 0,
+                -18.8}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(WindGraph3DTest, AltWheelOfAHundredReachesTheOrigin)
 {
     fenetre->Z0_recentrage = -20;
@@ -623,6 +674,64 @@ TEST_F(WindGraph3DTest, WindowRepaintRedrawsTheScene)
     const int64_t apres = Images();
     QTest::qWait(300);
     EXPECT_EQ(Images(), apres);
+}
+
+// The refresh a document window asks for after an entry reaches the paint,
+// which draws the cells' new values before it returns, once.
+TEST_F(WindGraph3DTest, PaintDrawsTheSceneBeforeItReturns)
+{
+    QTest::qWait(300);
+    const int64_t images = Images();
+    fenetre->Event_Paint();
+    EXPECT_EQ(Images(), images + 1);
+    QTest::qWait(300);
+    EXPECT_EQ(Images(), images + 1);   // shown without drawing it again
+    fenetre->repaint();
+    EXPECT_EQ(Images(), images + 2);
+}
+
+// After frames of a turned scene, the surface's context still holds the
+// light as given, in the viewer's coordinates; the default state; the
+// 60-degree projection over the whole surface; and the model-view identity
+// that each frame starts from.
+TEST_F(WindGraph3DTest, SurfaceContextKeepsLightProjectionAndModelView)
+{
+    Forme(kCelCube);
+    fenetre->Event_Activated();
+    fenetre->Rotation.Yaw(70);
+    fenetre->rotXplus_Pressed();
+    fenetre->gauche_Pressed();
+    Surface3D& surface = *fenetre->Surface;
+    ASSERT_TRUE(surface.isValid());
+    surface.makeCurrent();
+
+    std::array<GLfloat, 4> lumiere{};
+    glGetLightfv(GL_LIGHT0, GL_POSITION, lumiere.data());
+    EXPECT_EQ(lumiere, (std::array<GLfloat, 4>{0, 1000, 1000, 0}));
+    glGetLightfv(GL_LIGHT0, GL_DIFFUSE, lumiere.data());
+    EXPECT_EQ(lumiere, (std::array<GLfloat, 4>{0.3f, 0.3f, 0.3f, 1}));
+    for (GLenum cap : {GL_DEPTH_TEST, GL_CULL_FACE, GL_LIGHTING, GL_LIGHT0, GL_COLOR_MATERIAL, GL_BLEND})
+        EXPECT_TRUE(glIsEnabled(cap)) << cap;
+
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    std::array<GLdouble, 16> m{};
+    glGetDoublev(GL_MODELVIEW_MATRIX, m.data());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(m[i], i % 5 == 0 ? 1.0 : 0.0) << i;
+
+    const int largeur = qRound(surface.width() * surface.devicePixelRatioF());
+    const int hauteur = qRound(surface.height() * surface.devicePixelRatioF());
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    EXPECT_EQ(viewport, (std::array<GLint, 4>{0, 0, largeur, hauteur}));
+    glGetDoublev(GL_PROJECTION_MATRIX, m.data());
+    EXPECT_NEAR(m[5], 1 / std::tan(M_PI / 6), 1e-6);
+    EXPECT_NEAR(m[5] / m[0], static_cast<double>(largeur) / hauteur, 1e-5);
+    EXPECT_NEAR(m[10], -(1000000.0 + 1) / (1000000.0 - 1), 1e-6);
+    EXPECT_NEAR(m[14], -2 * 1000000.0 / (1000000.0 - 1), 1e-6);
+    surface.doneCurrent();
 }
 
 TEST_F(WindGraph3DTest, FrameDrawnInHandlerIsShownWithoutDrawingAgain)
