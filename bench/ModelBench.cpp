@@ -57,6 +57,18 @@ void Reinitialiser(CTableau& grille)
     }
 }
 
+// Times Calcul on cells that are all uncalculated again at each iteration.
+void MesureDepuisLecture(benchmark::State& state, CTableau& grille)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Reinitialiser(grille);
+        state.ResumeTiming();
+        grille.Calcul();
+    }
+    state.counters["passes"] = static_cast<double>(grille.NbPasses());
+}
+
 void BM_CalculNombres(benchmark::State& state)
 {
     auto grille = Grille([](int64_t i) { return std::to_string(i) + ",5"; });
@@ -70,13 +82,7 @@ BENCHMARK(BM_CalculNombres)->Unit(benchmark::kMillisecond);
 void BM_CalculReferencesPrecedentes(benchmark::State& state)
 {
     auto grille = Grille([](int64_t i) { return i == 0 ? std::string("1") : "=" + Reference(i - 1) + "+1"; });
-    for (auto _ : state) {
-        state.PauseTiming();
-        Reinitialiser(*grille);
-        state.ResumeTiming();
-        grille->Calcul();
-    }
-    state.counters["passes"] = static_cast<double>(grille->NbPasses());
+    MesureDepuisLecture(state, *grille);
 }
 BENCHMARK(BM_CalculReferencesPrecedentes)->Unit(benchmark::kMillisecond);
 
@@ -88,13 +94,7 @@ void BM_CalculChaineSuivante(benchmark::State& state)
             return "=" + Reference(i + 1) + "+1";
         return i == kFormules ? std::string("1") : std::string();
     });
-    for (auto _ : state) {
-        state.PauseTiming();
-        Reinitialiser(*grille);
-        state.ResumeTiming();
-        grille->Calcul();
-    }
-    state.counters["passes"] = static_cast<double>(grille->NbPasses());
+    MesureDepuisLecture(state, *grille);
 }
 BENCHMARK(BM_CalculChaineSuivante)->Unit(benchmark::kMillisecond);
 

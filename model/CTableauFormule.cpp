@@ -51,6 +51,26 @@ double Puissance(double value, int exposant)
     return exposant > 0 ? value : 1.0 / value;
 }
 
+// Where a parenthesised part ends: the ")" that brings the depth from 1 to 0,
+// or the end of the formula with the depth still open.
+struct Fermeture {
+    int64_t index;        // of that ")", or the formula's size
+    int64_t profondeur;   // 0 when the ")" was found
+};
+Fermeture Ferme(const std::string& formula, int64_t debut, int64_t profondeur)
+{
+    const auto taille = static_cast<int64_t>(formula.size());
+    int64_t i = debut;
+    for (; i < taille; ++i) {
+        const char c = formula[static_cast<size_t>(i)];
+        if (c == '(')
+            ++profondeur;
+        else if (c == ')' && --profondeur == 0)
+            break;
+    }
+    return {i, profondeur};
+}
+
 } // namespace
 
 double CTableau::EvalExpNum(const std::string& formula, bool& error)
@@ -209,42 +229,23 @@ std::string CTableau::LectureParent(const std::string& formula, int64_t& positio
 {
     const auto taille = static_cast<int64_t>(formula.size());
     const int64_t debut = std::clamp<int64_t>(position, 0, taille) + 1;   // the "(" is not copied
-    int64_t profondeur = 1;
-    int64_t i = debut;
-    for (; i < taille; ++i) {
-        const char c = formula[static_cast<size_t>(i)];
-        if (c == '(') {
-            ++profondeur;
-        } else if (c == ')' && --profondeur == 0) {
-            break;
-        }
-    }
-    // Past the closing ")", or one past the end mark.
-    position = i + 1;
-    if (profondeur != 0) {
+    const Fermeture f = Ferme(formula, debut, 1);
+    position = f.index + 1;
+    if (f.profondeur != 0) {
         error = true;
         return std::string();
     }
-    return formula.substr(static_cast<size_t>(debut), static_cast<size_t>(i - debut));
+    return formula.substr(static_cast<size_t>(debut), static_cast<size_t>(f.index - debut));
 }
 
 std::string CTableau::LectureBlocFonction(const std::string& formula, int64_t& position, bool&)
 {
     const auto taille = static_cast<int64_t>(formula.size());
     const int64_t debut = std::clamp<int64_t>(position, 0, taille);
-    int64_t profondeur = 0;
-    int64_t i = debut;
-    for (; i < taille; ++i) {
-        const char c = formula[static_cast<size_t>(i)];
-        if (c == '(') {
-            ++profondeur;
-        } else if (c == ')' && --profondeur == 0) {
-            break;
-        }
-    }
-    // Past the closing ")", or one past the end mark.
-    position = i + 1;
-    const int64_t fin = std::min(i + 1, taille);
+    const Fermeture f = Ferme(formula, debut, 0);
+    position = f.index + 1;
+    // The closing ")" is part of the call.
+    const int64_t fin = std::min(f.index + 1, taille);
     return formula.substr(static_cast<size_t>(debut), static_cast<size_t>(fin - debut));
 }
 

@@ -27,6 +27,7 @@ std::vector<Parametre> CentreOrientation(std::initializer_list<Parametre> dimens
     parametres.insert(parametres.end(), dimensions);
     return parametres;
 }
+
 namespace {
 
 // Default colour component i (0 red, 1 green, 2 blue). kBlue is declared
