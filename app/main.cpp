@@ -1,26 +1,28 @@
-#include "app/TextesQt.h"
-#include "dialogs/ErreurWindow.h"
-#include "model/Module1.h"
-#include "shapes/Formes.h"
+// The program: the application object, its start, then the event loop until
+// the user quits.
+#include "app/CApp.h"
 
-#include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+int Principal(int argc, char* argv[])
+{
+    CApp application(argc, argv);
+    // What a desktop entry hands over (its %f) opens as File > Open would.
+    application.Demarre(CApp::arguments().mid(1));
+    return CApp::exec();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName("Tridalo");
-    InstallerTextesQt(application);
-    ErreurWindow::Installer();
-    EnregistrerFormes();
-
-    Module1::InitTypesFichiers();
-    Module1::DeclareTypeDocument();
-
-    QMainWindow frame;
-    frame.setWindowTitle("Tridalo PC");
-    frame.setCentralWidget(new QMdiArea(&frame));
-    frame.showMaximized();
-    return application.exec();
+    try {
+        return Principal(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Tridalo: %s\n", e.what());
+        return 1;
+    }
 }

@@ -16,6 +16,8 @@ public:
     // Draws UTF-8 text starting at x, with its baseline at y.
     virtual void DrawString(const std::string& text, double x, double y) = 0;
     virtual double StringWidth(const std::string& text) = 0;
+    // Height of a line of text in the current font, in pixels.
+    virtual double TextHeight() = 0;
     // Width of the lines drawn from now on, in pixels.
     virtual void SetPenSize(int64_t size) = 0;
 };

@@ -81,10 +81,17 @@ std::string NombreEnTexte(double value)
 }
 
 void DefinirMenuBar(ChercheMenuItem cherche) { Cherche() = std::move(cherche); }
-MenuItem* EditCopy() { return Item("EditCopy"); }
-MenuItem* EditCut() { return Item("EditCut"); }
-MenuItem* EditPaste() { return Item("EditPaste"); }
-MenuItem* FichierFermer() { return Item("FichierFermer"); }
+MenuItem* MenuItemNomme(const std::string& nom) { return Item(nom.c_str()); }
+
+#define TRIDALO_DEFINIT_ACCESSEUR(nom) MenuItem* nom() { return Item(#nom); }
+TRIDALO_MENU_ACCESSEURS(TRIDALO_DEFINIT_ACCESSEUR)
+#undef TRIDALO_DEFINIT_ACCESSEUR
+
+void Active(MenuItem* item)
+{
+    if (item)
+        item->SetEnabled(true);
+}
 
 void DefinirCaracteristiques(GetCellFn getCell) { GetCell() = std::move(getCell); }
 

@@ -39,10 +39,20 @@ public:
 };
 using ChercheMenuItem = std::function<MenuItem*(const std::string& nom)>;
 void DefinirMenuBar(ChercheMenuItem cherche);
-MenuItem* EditCopy();
-MenuItem* EditCut();
-MenuItem* EditPaste();
-MenuItem* FichierFermer();
+MenuItem* MenuItemNomme(const std::string& nom);
+
+// One accessor per item that an enabling event turns on, named as its item.
+#define TRIDALO_MENU_ACCESSEURS(X) \
+    X(FichierNouveau) X(FichierOuvrir) X(FichierFermer) X(FichierEnregistrer) X(FichierEnregistrerSous) \
+    X(EditCut) X(EditCopy) X(EditPaste) X(EditClear) \
+    X(CellulesNouveauPoint) X(CellulesNouvelleLigne) X(CellulesNouveauPlan) \
+    X(NouveauPlanenX) X(NouveauPlanenY) X(NouveauPlanenZ) X(CellulesNouveauCube) X(CellulesNouveauCylindre) \
+    X(OptionsCalcul) X(OptionsGraphique) X(OptionsOptions) X(AppleAproposdePentamure)
+#define TRIDALO_DECLARE_ACCESSEUR(nom) MenuItem* nom();
+TRIDALO_MENU_ACCESSEURS(TRIDALO_DECLARE_ACCESSEUR)
+#undef TRIDALO_DECLARE_ACCESSEUR
+// Enables the item, when the menu bar has it.
+void Active(MenuItem* item);
 
 // Hands a shape cell, or nothing, to the characteristics window.
 using GetCellFn = std::function<void(const std::shared_ptr<CCellule>& cellule,

@@ -4,7 +4,7 @@
 #include "model/Graphics.h"
 #include "model/TextesNommes.h"
 #include "shapes/ReglesFormes.h"
-#include "view3d/X3Core.h"
+#include "x3core/X3Core.h"
 
 #include <cmath>
 #include <vector>

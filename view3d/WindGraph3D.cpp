@@ -1,7 +1,8 @@
 #include "view3d/WindGraph3D.h"
 
-#include "app/Geometrie.h"
-#include "app/Pictures.h"
+#include "commun/CadreFenetre.h"
+#include "commun/Geometrie.h"
+#include "commun/Pictures.h"
 #include "model/CCellule.h"
 #include "model/CTableau.h"
 #include "model/Services.h"
@@ -12,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPalette>
 #include <QToolButton>
 #include <qopengl.h>
@@ -105,19 +107,24 @@ WindGraph3D::WindGraph3D(QWidget* parent) : QWidget(parent)
     };
 
     AddMenuHandlers();
+    CadreFenetre::InsereDansZone(this);
+    // Qt tells a sub-window, not its content, that it became active.
+    if (auto* sousFenetre = qobject_cast<QMdiSubWindow*>(CadreFenetre::Cadre(this)))
+        connect(sousFenetre, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates avant, Qt::WindowStates apres) {
+                    if (apres.testFlag(Qt::WindowActive) && !avant.testFlag(Qt::WindowActive)) {
+                        // Its keys turn and move the view.
+                        setFocus();
+                        Event_Activated();
+                    }
+                });
     Event_Opening();
-    show();
+    CadreFenetre::Cadre(this)->show();
 }
 
 void WindGraph3D::AddMenuHandlers()
 {
-    m_MenuHandlers["FichierFermer"] = [this] { return _FichierFermer_Action(); };
-}
-
-bool WindGraph3D::MenuAction(const std::string& item)
-{
-    const auto handler = m_MenuHandlers.find(item);
-    return handler != m_MenuHandlers.end() && handler->second();
+    AjouteMenuHandler("FichierFermer", [this] { return _FichierFermer_Action(); });
 }
 
 WindGraph3D::~WindGraph3D() = default;
@@ -315,8 +322,8 @@ void WindGraph3D::Event_Paint()
 void WindGraph3D::Event_Opening()
 {
     Rotation = X3Core::X3Quaternion();
-    setGeometry(static_cast<int>(GraphLeft), static_cast<int>(GraphTop), static_cast<int>(GraphWidth),
-                static_cast<int>(GraphHeight));
+    const Geometrie& g = Geometries();
+    CadreFenetre::Place(this, g.GraphLeft, g.GraphTop, g.GraphHeight, g.GraphWidth);
     setCursor(Qt::ArrowCursor);
     // The first view looks a little from above.
     Rotation.Pitch(20);
@@ -335,17 +342,13 @@ void WindGraph3D::Event_Closing()
 
 void WindGraph3D::StockeGeometrie()
 {
-    const QRect g = geometry();
-    GraphTop = g.y();
-    GraphLeft = g.x();
-    GraphHeight = g.height();
-    GraphWidth = g.width();
+    Geometrie& g = Geometries();
+    CadreFenetre::Mesure(this, g.GraphLeft, g.GraphTop, g.GraphHeight, g.GraphWidth);
 }
 
 void WindGraph3D::Event_MenuBarSelected()
 {
-    if (Services::MenuItem* fermer = Services::FichierFermer())
-        fermer->SetEnabled(true);
+    Services::Active(Services::FichierFermer());
 }
 
 // Fits the translation to the grid's bounds: the larger of the X and Y
@@ -365,7 +368,7 @@ void WindGraph3D::Event_Activated()
 
 bool WindGraph3D::_FichierFermer_Action()
 {
-    close();
+    CadreFenetre::Ferme(this);
     return false;
 }
 

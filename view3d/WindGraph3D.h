@@ -1,5 +1,6 @@
 #pragma once
-#include "view3d/X3Core.h"
+#include "commun/MenuCible.h"
+#include "x3core/X3Core.h"
 
 #include <QString>
 #include <QWidget>
@@ -18,7 +19,7 @@ class Surface3D;
 // orientation turned by the tool buttons, the mouse and the keys, and a
 // translation fitted to the grid at each activation. Shows itself when made;
 // closing deletes it, so whoever keeps it holds a QPointer.
-class WindGraph3D : public QWidget {
+class WindGraph3D : public QWidget, public MenuCible {
     Q_OBJECT
 
 public:
@@ -79,7 +80,7 @@ public:
     void Event_Opening();
     bool Event_CancelClosing(bool appQuitting);
     void Event_Closing();
-    void Event_MenuBarSelected();
+    void Event_MenuBarSelected() override;
     void Event_Activated();
 
     // Menu item FichierFermer while this window is active.
@@ -87,8 +88,6 @@ public:
 
     // The menu items this window handles while it is active, by item name.
     void AddMenuHandlers();
-    // Runs the handler registered under that item name; false when there is none.
-    bool MenuAction(const std::string& item);
 
     // Draws every non-empty cell of the grid; the surface's context is current.
     void RenderTableau();
@@ -101,8 +100,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    std::map<std::string, std::function<bool()>> m_MenuHandlers;
-
     QToolButton* BoutonImage(const QPixmap* image, int x, int y, int size);
     void DessineMaintenant();
     void StockeGeometrie();

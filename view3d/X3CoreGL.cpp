@@ -1,7 +1,7 @@
 #include "view3d/X3CoreGL.h"
 
 #include "view3d/GLSinkOpenGL.h"
-#include "view3d/X3Core.h"
+#include "x3core/X3Core.h"
 
 #include <QOpenGLWidget>
 #include <qopengl.h>

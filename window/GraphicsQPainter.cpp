@@ -63,6 +63,13 @@ double GraphicsQPainter::StringWidth(const std::string& text)
     return QFontMetricsF(m_Painter.font()).horizontalAdvance(QString::fromStdString(text));
 }
 
+double GraphicsQPainter::TextHeight()
+{
+    // Ascent plus descent, without the leading between lines: the header
+    // strips centre one line of text.
+    return QFontMetricsF(m_Painter.font()).height();
+}
+
 void GraphicsQPainter::SetPenSize(int64_t size)
 {
     QPen pen = m_Painter.pen();

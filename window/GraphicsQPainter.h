@@ -16,6 +16,7 @@ public:
     void FillOval(double x, double y, double width, double height) override;
     void DrawString(const std::string& text, double x, double y) override;
     double StringWidth(const std::string& text) override;
+    double TextHeight() override;
     void SetPenSize(int64_t size) override;
 
 private:

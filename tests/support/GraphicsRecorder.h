@@ -15,8 +15,12 @@ public:
         int64_t pen = 0;                     // pen size in force (the new size for PenSize)
     };
 
-    // Width of a string: charWidth pixels per byte, so tests can predict it.
-    explicit GraphicsRecorder(double charWidth = 7.0) : m_CharWidth(charWidth) {}
+    // Width of a string: charWidth pixels per byte, and every line of text
+    // lineHeight pixels high, so tests can predict both.
+    explicit GraphicsRecorder(double charWidth = 7.0, double lineHeight = 14.0)
+        : m_CharWidth(charWidth), m_LineHeight(lineHeight)
+    {
+    }
 
     void DrawLine(double x1, double y1, double x2, double y2) override { Add(Kind::Line, x1, y1, x2, y2); }
     void DrawRect(double x, double y, double w, double h) override { Add(Kind::Rect, x, y, w, h); }
@@ -28,6 +32,7 @@ public:
         calls.back().text = text;
     }
     double StringWidth(const std::string& text) override { return m_CharWidth * static_cast<double>(text.size()); }
+    double TextHeight() override { return m_LineHeight; }
     void SetPenSize(int64_t size) override
     {
         m_Pen = size;
@@ -49,5 +54,6 @@ private:
     void Add(Kind kind, double a, double b, double c, double d) { calls.push_back({kind, a, b, c, d, {}, m_Pen}); }
 
     double m_CharWidth;
+    double m_LineHeight;
     int64_t m_Pen = 1;
 };

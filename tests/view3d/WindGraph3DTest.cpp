@@ -1,6 +1,6 @@
 #include "view3d/WindGraph3D.h"
 
-#include "app/Geometrie.h"
+#include "commun/Geometrie.h"
 #include "model/CTableau.h"
 #include "model/RegistreCellules.h"
 #include "model/Services.h"
@@ -135,11 +135,8 @@ class WindGraph3DTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Sauve = {GraphLeft, GraphTop, GraphHeight, GraphWidth};
-        GraphLeft = 80;
-        GraphTop = 60;
-        GraphHeight = 380;
-        GraphWidth = 459;
+        m_Sauve = Geometries();
+        Geometries() = Geometrie{};
         grille = std::make_shared<CTableau>();
         grille->InitTableau(6, 4, 20, 80);
         fenetre = new WindGraph3D();
@@ -150,10 +147,7 @@ protected:
     void TearDown() override
     {
         delete fenetre.data();
-        GraphLeft = m_Sauve[0];
-        GraphTop = m_Sauve[1];
-        GraphHeight = m_Sauve[2];
-        GraphWidth = m_Sauve[3];
+        Geometries() = m_Sauve;
     }
 
     void Bornes(ValeursMinMax b) { grille->SetData(0, 0, std::make_shared<CelBornes>(b)); }
@@ -174,7 +168,7 @@ protected:
     QPointer<WindGraph3D> fenetre;
 
 private:
-    std::array<int64_t, 4> m_Sauve{};
+    Geometrie m_Sauve;
 };
 
 // --- Opening, layout, closing -------------------------------------------
@@ -249,10 +243,10 @@ TEST_F(WindGraph3DTest, ClosingStoresGeometryForTheNextWindow)
     EXPECT_FALSE(fenetre->_FichierFermer_Action());
     QApplication::processEvents();
     EXPECT_TRUE(fenetre.isNull());   // deleted on close
-    EXPECT_EQ(GraphLeft, 300);
-    EXPECT_EQ(GraphTop, 200);
-    EXPECT_EQ(GraphWidth, 600);
-    EXPECT_EQ(GraphHeight, 450);
+    EXPECT_EQ(Geometries().GraphLeft, 300);
+    EXPECT_EQ(Geometries().GraphTop, 200);
+    EXPECT_EQ(Geometries().GraphWidth, 600);
+    EXPECT_EQ(Geometries().GraphHeight, 450);
 
     fenetre = new WindGraph3D();
     EXPECT_EQ(fenetre->geometry(), QRect(300, 200, 600, 450));
@@ -263,10 +257,10 @@ TEST_F(WindGraph3DTest, CancelClosingStoresGeometryAndLetsClose)
 {
     fenetre->setGeometry(120, 90, 500, 400);
     EXPECT_FALSE(fenetre->Event_CancelClosing(true));
-    EXPECT_EQ(GraphLeft, 120);
-    EXPECT_EQ(GraphTop, 90);
-    EXPECT_EQ(GraphWidth, 500);
-    EXPECT_EQ(GraphHeight, 400);
+    EXPECT_EQ(Geometries().GraphLeft, 120);
+    EXPECT_EQ(Geometries().GraphTop, 90);
+    EXPECT_EQ(Geometries().GraphWidth, 500);
+    EXPECT_EQ(Geometries().GraphHeight, 400);
 }
 
 TEST_F(WindGraph3DTest, MenuEnablingEnablesCloseItemWhenThereIsOne)

@@ -1,4 +1,4 @@
-#include "view3d/X3Core.h"
+#include "x3core/X3Core.h"
 #include "view3d/X3CoreGL.h"
 
 #include <QOffscreenSurface>

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Paints on a white 120 x 120 image with a black one-pixel pen, as the grid does.
@@ -99,6 +101,24 @@ TEST_F(GraphicsQPainterTest, TextStandsOnItsBaselineAndHasAWidth)
                 (y <= 80 ? dessus : dessous) += 1;
     EXPECT_GT(dessus, 20);   // capitals sit above the baseline
     EXPECT_EQ(dessous, 0);
+}
+
+TEST_F(GraphicsQPainterTest, TextHeightHoldsTheInkOfALine)
+{
+    GraphicsQPainter g(painter);
+    const double hauteur = g.TextHeight();
+    g.DrawString("Hg", 20, 80);
+    const QImage result = Fin();
+    int haut = 120, bas = -1;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (!Blanc(result, x, y)) {
+                haut = std::min(haut, y);
+                bas = std::max(bas, y);
+            }
+    ASSERT_GE(bas, haut);
+    EXPECT_GT(hauteur, 0.6 * (bas - haut + 1));   // a line height, not a fraction of one
+    EXPECT_LE(bas - haut + 1, hauteur + 2);   // antialiased edges
 }
 
 } // namespace

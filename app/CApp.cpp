@@ -1,0 +1,306 @@
+#include "app/CApp.h"
+
+#include "app/Menu.h"
+#include "app/TextesQt.h"
+#include "commun/CadreFenetre.h"
+#include "commun/Geometrie.h"
+#include "commun/Pictures.h"
+#include "commun/Preferences.h"
+#include "dialogs/DialAbout.h"
+#include "dialogs/ErreurWindow.h"
+#include "model/CTableau.h"
+#include "model/Module1.h"
+#include "model/Services.h"
+#include "shapes/Formes.h"
+#include "window/CTableauVue.h"
+#include "window/Fenetre1.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStandardPaths>
+
+const char* const CApp::kLongVersion = "Tridalo 2.1.1";
+const char* const CApp::kShortVersion = "2.1.1";
+
+namespace {
+
+// Far above any document the program writes (a 500 x 50 grid of the largest
+// cells stays under 90 MB); a larger file is refused before it is read.
+constexpr qint64 kTailleMaxDocument = qint64{128} * 1024 * 1024;
+
+void InstalleTypesFichiers()
+{
+    Module1::InitTypesFichiers();
+    Module1::DeclareTypeDocument();
+}
+
+QString ChoixParDialogue()
+{
+    const Module1::TypeFichier* type = Module1::TypeDocument();
+    QString filtre;
+    if (type) {
+        QStringList motifs;
+        for (const std::string& extension : type->Extensions)
+            motifs << "*" + QString::fromStdString(extension);
+        filtre = QString::fromStdString(type->Name) + " (" + motifs.join(' ') + ")";
+    }
+    return QFileDialog::getOpenFileName(nullptr, QString(), QString(), filtre);
+}
+
+// The document's bytes, or an empty result with the reason told to the user.
+bool LitDocument(const QString& chemin, std::string& bytes)
+{
+    const QString nom = QFileInfo(chemin).fileName();
+    QFile fichier(chemin);
+    QString raison;
+    if (!fichier.open(QIODevice::ReadOnly)) {
+        raison = fichier.errorString();
+    } else {
+        // One byte more than allowed tells a file too large, also one whose
+        // size the system does not know.
+        const QByteArray contenu = fichier.read(kTailleMaxDocument + 1);
+        if (contenu.size() > kTailleMaxDocument)
+            raison = QStringLiteral("le fichier est trop volumineux pour être un document");
+        else if (fichier.error() != QFileDevice::NoError)
+            raison = fichier.errorString();
+        else
+            bytes.assign(contenu.constData(), static_cast<size_t>(contenu.size()));
+    }
+    if (raison.isEmpty())
+        return true;
+    Module1::AfficheErreur(QStringLiteral("Impossible d'ouvrir le fichier « %1 » : %2").arg(nom, raison).toStdString());
+    return false;
+}
+
+} // namespace
+
+CApp& App()
+{
+    return *static_cast<CApp*>(QCoreApplication::instance());
+}
+
+CApp::CApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName("Tridalo");
+    setApplicationVersion(kShortVersion);
+    InstallerTextesQt(*this);
+    ErreurWindow::Installer();
+    EnregistrerFormes();
+    InstalleTypesFichiers();
+
+    // The frame and its menu bar.
+    m_Frame = new QMainWindow;
+    m_Zone = new QMdiArea(m_Frame);
+    m_Frame->setCentralWidget(m_Zone);
+    CadreFenetre::DefinirZoneDocuments(m_Zone);
+    if (const QPixmap* icone = IconeApplication128x128())
+        m_Frame->setWindowIcon(QIcon(*icone));
+    m_Menu = new Menu(m_Frame->menuBar());
+    m_Menu->AvantUsage = [this] { CycleActivation(); };
+    m_Menu->Choisi = [this](const std::string& nom) { Dispatch(nom); };
+    AddMenuHandlers();
+
+    // Items enabled by the window that was active would otherwise stay so
+    // for a shortcut pressed where nothing has the focus.
+    connect(m_Zone, &QMdiArea::subWindowActivated, this, [this] { CycleActivation(); });
+
+    ChoixFichierOuvrir = ChoixParDialogue;
+    // A shortcut is matched against the items as the cycle leaves them.
+    installEventFilter(this);
+}
+
+CApp::~CApp()
+{
+    CadreFenetre::DefinirZoneDocuments(nullptr);
+    delete m_Frame.data();
+}
+
+QMainWindow* CApp::Frame() const { return m_Frame; }
+QMdiArea* CApp::ZoneDocuments() const { return m_Zone; }
+Menu& CApp::MenuBar() const { return *m_Menu; }
+
+void CApp::AddMenuHandlers()
+{
+    AjouteMenuHandler("FichierOuvrir", [this] { return _FichierOuvrir_Action(); });
+    AjouteMenuHandler("AppleAproposdePentamure", [this] { return _AppleAproposdePentamure_Action(); });
+    AjouteMenuHandler("FichierNouveau", [this] { return _FichierNouveau_Action(); });
+}
+
+void CApp::Demarre(const QStringList& fichiers)
+{
+    OuvreFenetreDefaut();
+    Event_Opening();
+    for (const QString& fichier : fichiers)
+        Event_DocumentOpened(fichier);
+}
+
+void CApp::OuvreFenetreDefaut()
+{
+    auto* apropos = new DialAbout;
+    apropos->show();
+}
+
+void CApp::Event_Opening()
+{
+    auto* splash = new DialAbout;
+    splash->Temporisation = true;
+    splash->show();
+    m_Frame->setWindowTitle("Tridalo PC");
+    m_Frame->showMaximized();
+    ReadPrefs();
+}
+
+void CApp::Event_Closing()
+{
+    savePrefs();
+}
+
+void CApp::Event_MenuBarSelected()
+{
+    Services::Active(Services::FichierOuvrir());
+    Services::Active(Services::AppleAproposdePentamure());
+    Services::Active(Services::FichierNouveau());
+}
+
+Fenetre1* CApp::Event_DocumentCreated()
+{
+    auto* fenetre = new Fenetre1;
+    MontreCaracteristiques();
+    fenetre->SelCellule(fenetre->Tableau().xCell, fenetre->Tableau().yCell);
+    return fenetre;
+}
+
+// The file is read before a window is made, so a file that cannot be read
+// leaves none behind. A document that was refused or read only in part stays
+// untitled: no save can then overwrite the file it came from.
+Fenetre1* CApp::Event_DocumentOpened(const QString& fichier)
+{
+    if (fichier.isEmpty())
+        return nullptr;
+    std::string bytes;
+    if (!LitDocument(fichier, bytes))
+        return nullptr;
+    auto* fenetre = new Fenetre1;
+    CTableau& tableau = fenetre->Tableau();
+    if (tableau.ReadTableau(bytes) == CTableau::Lecture::Complete) {
+        fenetre->myFolderItem = QFileInfo(fichier).absoluteFilePath();
+        fenetre->setWindowTitle(QFileInfo(fichier).fileName());
+    }
+    fenetre->AjusteAuTableau();
+    tableau.Calcul();
+    fenetre->SelCellule(tableau.xCell, tableau.yCell);
+    return fenetre;
+}
+
+bool CApp::_FichierOuvrir_Action()
+{
+    Event_DocumentOpened(ChoixFichierOuvrir ? ChoixFichierOuvrir() : QString());
+    return false;
+}
+
+bool CApp::_AppleAproposdePentamure_Action()
+{
+    auto* apropos = new DialAbout;
+    apropos->Temporisation = false;
+    apropos->show();
+    return false;
+}
+
+bool CApp::_FichierNouveau_Action()
+{
+    Event_DocumentCreated();
+    return false;
+}
+
+void CApp::MontreCaracteristiques()
+{
+}
+
+QString CApp::CheminPreferences()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath("Tridalo prefs");
+}
+
+void CApp::ReadPrefs()
+{
+    Geometries() = Preferences::LireFichier(CheminPreferences());
+}
+
+void CApp::savePrefs()
+{
+    // Nothing to tell the user: the next start takes the defaults.
+    Preferences::EcrireFichier(CheminPreferences(), Geometries());
+}
+
+void CApp::CycleActivation()
+{
+    m_Menu->DesactiveTout();
+    Event_MenuBarSelected();
+    if (MenuCible* cible = CibleActive())
+        cible->Event_MenuBarSelected();
+    if (auto* grille = qobject_cast<CTableauVue*>(focusWidget()))
+        grille->Tableau()->Event_MenuBarSelected();
+}
+
+MenuCible* CApp::CibleActive() const
+{
+    QWidget* active = activeWindow();
+    if (active && active != m_Frame.data())
+        return dynamic_cast<MenuCible*>(active);
+    // The frame may not be active yet when no other window is.
+    QMdiSubWindow* sousFenetre = m_Zone->currentSubWindow();
+    return sousFenetre ? dynamic_cast<MenuCible*>(sousFenetre->widget()) : nullptr;
+}
+
+void CApp::Dispatch(const std::string& item)
+{
+    CycleActivation();
+    QAction* action = m_Menu->Item(item);
+    if (!action || !action->isEnabled())
+        return;
+    if (item == "FileQuit") {
+        Quitte();
+        return;
+    }
+    MenuCible* cible = CibleActive();
+    if (cible && cible->AMenuHandler(item))
+        cible->MenuAction(item);
+    else
+        MenuAction(item);
+}
+
+bool CApp::Quitte()
+{
+    for (QMdiSubWindow* sousFenetre : m_Zone->subWindowList(QMdiArea::CreationOrder))
+        if (!sousFenetre->close())
+            return false;
+    for (QWidget* fenetre : topLevelWidgets())
+        if (fenetre != m_Frame.data() && fenetre->isVisible() && !fenetre->close())
+            return false;
+    // Every window has stored where it was.
+    Event_Closing();
+    quit();
+    return true;
+}
+
+bool CApp::eventFilter(QObject* objet, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        CycleActivation();
+    } else if (objet == m_Frame.data() && event->type() == QEvent::Close) {
+        // The frame's close box quits as the menu does; the frame itself
+        // stays until the application ends.
+        event->ignore();
+        Quitte();
+        return true;
+    }
+    return QApplication::eventFilter(objet, event);
+}

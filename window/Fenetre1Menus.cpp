@@ -1,0 +1,199 @@
+#include "window/Fenetre1.h"
+
+#include "commun/CadreFenetre.h"
+#include "model/CTableau.h"
+#include "model/Services.h"
+#include "shapes/CCelCube.h"
+#include "shapes/CCelCyl.h"
+#include "shapes/CCelLigne.h"
+#include "shapes/CCelPlanX.h"
+#include "shapes/CCelPlanY.h"
+#include "shapes/CCelPlanZ.h"
+#include "shapes/CCelPt.h"
+#include "view3d/WindGraph3D.h"
+#include "window/CTableauVue.h"
+
+namespace {
+
+template <class Forme>
+std::shared_ptr<CCellule> NouvelleCellule()
+{
+    auto cellule = std::make_shared<Forme>();
+    cellule->Constructor();
+    return cellule;
+}
+
+} // namespace
+
+void Fenetre1::AddMenuHandlers()
+{
+    AjouteMenuHandler("FichierEnregistrer", [this] { return _FichierEnregistrer_Action(); });
+    AjouteMenuHandler("FichierEnregistrerSous", [this] { return _FichierEnregistrerSous_Action(); });
+    AjouteMenuHandler("OptionsGraphique", [this] { return _OptionsGraphique_Action(); });
+    AjouteMenuHandler("CellulesNouveauPoint", [this] { return _CellulesNouveauPoint_Action(); });
+    AjouteMenuHandler("OptionsCalcul", [this] { return _OptionsCalcul_Action(); });
+    AjouteMenuHandler("CellulesNouvelleLigne", [this] { return _CellulesNouvelleLigne_Action(); });
+    AjouteMenuHandler("NouveauPlanenX", [this] { return _NouveauPlanenX_Action(); });
+    AjouteMenuHandler("NouveauPlanenY", [this] { return _NouveauPlanenY_Action(); });
+    AjouteMenuHandler("NouveauPlanenZ", [this] { return _NouveauPlanenZ_Action(); });
+    AjouteMenuHandler("CellulesNouveauCube", [this] { return _CellulesNouveauCube_Action(); });
+    AjouteMenuHandler("FichierFermer", [this] { return _FichierFermer_Action(); });
+    AjouteMenuHandler("OptionsOptions", [this] { return _OptionsOptions_Action(); });
+    AjouteMenuHandler("CellulesNouveauCylindre", [this] { return _CellulesNouveauCylindre_Action(); });
+    AjouteMenuHandler("EditCopy", [this] { return _EditCopy_Action(); });
+    AjouteMenuHandler("EditPaste", [this] { return _EditPaste_Action(); });
+    AjouteMenuHandler("EditCut", [this] { return _EditCut_Action(); });
+    AjouteMenuHandler("EditClear", [this] { return _EditClear_Action(); });
+}
+
+void Fenetre1::Event_MenuBarSelected()
+{
+    const bool modifie = Tableau().Modif;
+    for (Services::MenuItem* item : {Services::FichierEnregistrer(), Services::FichierEnregistrerSous()})
+        if (item)
+            item->SetEnabled(modifie);
+    Services::Active(Services::FichierFermer());
+    if (CelluleSelectionnee()) {
+        Services::Active(Services::EditCut());
+        Services::Active(Services::EditCopy());
+        Services::Active(Services::EditClear());
+    }
+    for (Services::MenuItem* item :
+         {Services::EditPaste(), Services::CellulesNouveauPoint(), Services::CellulesNouvelleLigne(),
+          Services::CellulesNouveauPlan(), Services::NouveauPlanenX(), Services::NouveauPlanenY(),
+          Services::NouveauPlanenZ(), Services::CellulesNouveauCube(), Services::CellulesNouveauCylindre(),
+          Services::OptionsGraphique(), Services::OptionsCalcul(), Services::OptionsOptions()})
+        Services::Active(item);
+}
+
+bool Fenetre1::_FichierEnregistrer_Action()
+{
+    Enregistre();
+    return false;
+}
+
+bool Fenetre1::_FichierEnregistrerSous_Action()
+{
+    EnregistreSous();
+    return false;
+}
+
+bool Fenetre1::_OptionsGraphique_Action()
+{
+    Tableau().ScanMinMax();
+    auto* fenetre = new WindGraph3D();
+    // Before the event loop runs: the window's first activation reads it.
+    fenetre->oTableau = TableauPartage();
+    oWindGraph3D = fenetre;
+    return true;
+}
+
+bool Fenetre1::_CellulesNouveauPoint_Action()
+{
+    myCellule = NouvelleCellule<CCelPt>();
+    NouvelleForme(myCellule);
+    return false;
+}
+
+bool Fenetre1::_OptionsCalcul_Action()
+{
+    Tableau().Calcul();
+    return true;
+}
+
+bool Fenetre1::_CellulesNouvelleLigne_Action()
+{
+    NouvelleForme(NouvelleCellule<CCelLigne>());
+    return false;
+}
+
+bool Fenetre1::_NouveauPlanenX_Action()
+{
+    NouvelleForme(NouvelleCellule<CCelPlanX>());
+    return false;
+}
+
+bool Fenetre1::_NouveauPlanenY_Action()
+{
+    NouvelleForme(NouvelleCellule<CCelPlanY>());
+    return false;
+}
+
+bool Fenetre1::_NouveauPlanenZ_Action()
+{
+    NouvelleForme(NouvelleCellule<CCelPlanZ>());
+    return false;
+}
+
+bool Fenetre1::_CellulesNouveauCube_Action()
+{
+    NouvelleForme(NouvelleCellule<CCelCube>());
+    return false;
+}
+
+bool Fenetre1::_FichierFermer_Action()
+{
+    CadreFenetre::Ferme(this);
+    return false;
+}
+
+bool Fenetre1::_OptionsOptions_Action()
+{
+    // The document options dialog is not there yet.
+    return true;
+}
+
+bool Fenetre1::_CellulesNouveauCylindre_Action()
+{
+    NouvelleForme(NouvelleCellule<CCelCyl>());
+    return false;
+}
+
+bool Fenetre1::_EditCopy_Action()
+{
+    CopieCellule();
+    return true;
+}
+
+bool Fenetre1::_EditPaste_Action()
+{
+    ColleCellule();
+    return true;
+}
+
+bool Fenetre1::_EditCut_Action()
+{
+    CopieCellule();
+    EffaceCellule();
+    return true;
+}
+
+bool Fenetre1::_EditClear_Action()
+{
+    EffaceCellule();
+    return true;
+}
+
+// Saving and the clipboard are not there yet: for now they do nothing.
+void Fenetre1::Enregistre() {}
+void Fenetre1::EnregistreSous() {}
+void Fenetre1::CopieCellule() {}
+void Fenetre1::ColleCellule() {}
+void Fenetre1::EffaceCellule() {}
+
+// Only the new cell is computed: the cells that read the slot keep their
+// values until the next whole recalculation.
+void Fenetre1::NouvelleForme(std::shared_ptr<CCellule> cellule)
+{
+    if (SelectionDansGrille()) {
+        CTableau& t = Tableau();
+        const int64_t colonne = t.xCell;
+        const int64_t rangee = t.yCell;
+        t.SetData(rangee - 1, colonne - 1, std::move(cellule));
+        t.Modif = true;
+        t.bCalcul = false;
+        SelCellule(colonne, rangee);
+        t.CalculCell(rangee, colonne);
+    }
+    m_Tableau->update();
+}
