@@ -119,8 +119,11 @@ CApp::CApp(int& argc, char** argv) : QApplication(argc, argv)
 
 CApp::~CApp()
 {
+    // No event of the frame's own destruction reaches the filter.
+    removeEventFilter(this);
+    disconnect(m_Zone, nullptr, this, nullptr);
     CadreFenetre::DefinirZoneDocuments(nullptr);
-    delete m_Frame.data();
+    delete m_Frame;
 }
 
 QMainWindow* CApp::Frame() const { return m_Frame; }
@@ -136,8 +139,9 @@ void CApp::AddMenuHandlers()
 
 void CApp::Demarre(const QStringList& fichiers)
 {
-    OuvreFenetreDefaut();
+    // After the frame shows, so that the about window stands above it.
     Event_Opening();
+    OuvreFenetreDefaut();
     for (const QString& fichier : fichiers)
         Event_DocumentOpened(fichier);
 }
@@ -155,6 +159,8 @@ void CApp::Event_Opening()
     splash->show();
     m_Frame->setWindowTitle("Tridalo PC");
     m_Frame->showMaximized();
+    // The frame shown after it would hide it.
+    splash->raise();
     ReadPrefs();
 }
 
@@ -253,7 +259,7 @@ void CApp::CycleActivation()
 MenuCible* CApp::CibleActive() const
 {
     QWidget* active = activeWindow();
-    if (active && active != m_Frame.data())
+    if (active && active != m_Frame)
         return dynamic_cast<MenuCible*>(active);
     // The frame may not be active yet when no other window is.
     QMdiSubWindow* sousFenetre = m_Zone->currentSubWindow();
@@ -283,10 +289,13 @@ bool CApp::Quitte()
         if (!sousFenetre->close())
             return false;
     for (QWidget* fenetre : topLevelWidgets())
-        if (fenetre != m_Frame.data() && fenetre->isVisible() && !fenetre->close())
+        if (fenetre != m_Frame && fenetre->isVisible() && !fenetre->close())
             return false;
     // Every window has stored where it was.
     Event_Closing();
+    // Qt's quit closes the top-level windows again, the frame among them,
+    // which must then close rather than ask to quit once more.
+    m_Quitte = true;
     quit();
     return true;
 }
@@ -295,7 +304,7 @@ bool CApp::eventFilter(QObject* objet, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         CycleActivation();
-    } else if (objet == m_Frame.data() && event->type() == QEvent::Close) {
+    } else if (objet == m_Frame && event->type() == QEvent::Close && !m_Quitte) {
         // The frame's close box quits as the menu does; the frame itself
         // stays until the application ends.
         event->ignore();

@@ -2,7 +2,6 @@
 #include "commun/MenuCible.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -36,9 +35,9 @@ public:
     QMdiArea* ZoneDocuments() const;
     Menu& MenuBar() const;
 
-    // What the program does once the application object exists: the about
-    // window that stays, the application's opening, then the documents named
-    // on the command line, each opened as File > Open would.
+    // What the program does once the application object exists: the
+    // application's opening, the about window that stays, then the documents
+    // named on the command line, each opened as File > Open would.
     void Demarre(const QStringList& fichiers);
     void OuvreFenetreDefaut();
 
@@ -87,9 +86,10 @@ protected:
 private:
     void AddMenuHandlers();
 
-    QPointer<QMainWindow> m_Frame;
+    QMainWindow* m_Frame = nullptr;   // owned
     QMdiArea* m_Zone = nullptr;
     Menu* m_Menu = nullptr;
+    bool m_Quitte = false;
 };
 
 CApp& App();

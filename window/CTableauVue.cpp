@@ -46,20 +46,18 @@ void CTableauVue::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    painter.setPen(QPen(Qt::black, 1));
-    {
-        GraphicsQPainter g(painter);
-        m_Tableau->Event_Paint(g, width(), height());
-    }
     if (hasFocus()) {
-        // The focus ring, two pixels just inside the grid's own border: the
-        // grid fills the whole control.
+        // The focus ring, two pixels just inside the grid's own border, under
+        // the grid's lines so that the selection frame stays whole.
         QPen anneau(palette().color(QPalette::Highlight), 2);
         anneau.setJoinStyle(Qt::MiterJoin);
         painter.setPen(anneau);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
     }
+    painter.setPen(QPen(Qt::black, 1));
+    GraphicsQPainter g(painter);
+    m_Tableau->Event_Paint(g, width(), height());
 }
 
 void CTableauVue::mousePressEvent(QMouseEvent* event)
