@@ -90,10 +90,7 @@ void CTableau::Event_Paint(Graphics& g, int64_t width, int64_t height)
     const double droite = static_cast<double>(width) - 1.0;
     const double bas = static_cast<double>(height) - 1.0;
 
-    g.DrawLine(0, 0, droite, 0);
-    g.DrawLine(droite, 0, droite, bas);
-    g.DrawLine(droite, bas, 0, bas);
-    g.DrawLine(0, bas, 0, 0);
+    DessineCadre(g, width, height);
 
     const Plage colonnes = SlotsVisibles(NbColonnes, largeur, Xpos, W);
     const Plage rangees = SlotsVisibles(NbRangees, hauteur, Ypos, H);

@@ -21,3 +21,16 @@ public:
     // Width of the lines drawn from now on, in pixels.
     virtual void SetPenSize(int64_t size) = 0;
 };
+
+// The outline of a control width x height pixels, along its outer pixels:
+// top, right, bottom, left, as the grid and its header strips draw it.
+inline void DessineCadre(Graphics& g, int64_t width, int64_t height)
+{
+    const double droite = static_cast<double>(width) - 1.0;
+    const double bas = static_cast<double>(height) - 1.0;
+    g.DrawLine(0, 0, droite, 0);
+    g.DrawLine(droite, 0, droite, bas);
+    g.DrawLine(droite, bas, 0, bas);
+    g.DrawLine(0, bas, 0, 0);
+}
+

@@ -2,7 +2,7 @@
 
 #include "model/Graphics.h"
 #include "window/GraphicsQPainter.h"
-#include "window/PlageVisible.h"
+#include "window/BandeTitres.h"
 
 #include <QPainter>
 
@@ -10,10 +10,6 @@
 #include <cmath>
 
 namespace {
-
-// Zero-high rows all fall on one spot: past this many, drawing more of
-// them changes nothing the user can read, and only freezes the window.
-constexpr int64_t kMaxTraces = 16384;
 
 bool Chiffre(char c) { return c >= '0' && c <= '9'; }
 
@@ -90,47 +86,19 @@ std::string CTitreRangees::TitreRangeePlus(const std::string& label)
 
 void CTitreRangees::Event_Paint(Graphics& g, int64_t W, int64_t H) const
 {
-    using Entier = PlageVisible::Entier;
-    const double droite = static_cast<double>(W) - 1;
-    const double bas = static_cast<double>(H) - 1;
-    g.DrawLine(0, 0, droite, 0);
-    g.DrawLine(droite, 0, droite, bas);
-    g.DrawLine(droite, bas, 0, bas);
-    g.DrawLine(0, bas, 0, 0);
-
-    if (NbRangees <= 0)
-        return;
-    const Entier hauteur = HautRangees;
-    const Entier decalage = Ypos;
-
-    // Row boundaries k = 1 ... NbRangees strictly inside the strip.
-    const PlageVisible traits = PlageVisible::De(1, NbRangees, HautRangees, decalage, decalage + H);
-    if (!traits.Vide()) {
-        const int64_t n = std::min(traits.fin - traits.debut, kMaxTraces - 1);
-        for (int64_t i = 0; i <= n; ++i) {
-            const double y = static_cast<double>((traits.debut + i) * hauteur - decalage);
-            g.DrawLine(0, y, droite, y);
-        }
-    }
-
-    // Rows j whose top lies above the bottom edge and whose bottom lies
-    // below y = 1; a half-hidden row keeps its centred label.
-    const PlageVisible rangees =
-        PlageVisible::De(0, NbRangees - 1, HautRangees, 1 + decalage - hauteur, decalage + H);
+    DessineCadreEtTraits(g, W, H, NbRangees, HautRangees, Ypos, false);
+    const PlageVisible rangees = CellulesVisibles(NbRangees, HautRangees, Ypos, H);
     if (rangees.Vide())
         return;
     const double th = g.TextHeight();
-    const int64_t n = std::min(rangees.fin - rangees.debut, kMaxTraces - 1);
     // Row j is numbered j + 1, the label the strip reaches by stepping from "0".
     std::string label = std::to_string(rangees.debut + 1);
-    for (int64_t i = 0; i <= n; ++i) {
-        const int64_t j = rangees.debut + i;
+    for (int64_t j = rangees.debut; j <= rangees.fin; ++j) {
         const double tw = std::trunc(g.StringWidth(label));
-        const double x = (static_cast<double>(W) - tw) / 2;
         // top - Ypos taken first so that huge offsets cancel before they
         // become reals.
-        const double y = th / 2 + static_cast<double>(HautRangees) / 2 + static_cast<double>(j * hauteur - decalage);
-        g.DrawString(label, x, y);
+        const double haut = static_cast<double>(j * PlageVisible::Entier{HautRangees} - Ypos);
+        g.DrawString(label, (static_cast<double>(W) - tw) / 2, th / 2 + static_cast<double>(HautRangees) / 2 + haut);
         label = TitreRangeePlus(label);
     }
 }

@@ -1,6 +1,7 @@
 #include "commun/Pictures.h"
 #include "dialogs/DialAbout.h"
 #include "model/TextesNommes.h"
+#include "tests/support/CasControle.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -145,16 +146,6 @@ TEST_F(DialAboutTest, TextsComeFromTheNamedTextsAndThePictureLoads)
     ASSERT_NE(image, nullptr) << "the test build copies the pictures";
     EXPECT_EQ(about->Canvas1->pixmap().size(), QSize(128, 128));
 }
-
-namespace {
-
-struct CasControle {
-    const char* nom;
-    QRect boite;
-};
-void PrintTo(const CasControle& cas, std::ostream* os) { *os << cas.nom; }
-
-} // namespace
 
 class DialAboutControlTest : public DialAboutTest, public ::testing::WithParamInterface<CasControle> {};
 

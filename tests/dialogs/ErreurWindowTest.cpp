@@ -3,6 +3,7 @@
 #include "model/Module1.h"
 #include "model/Services.h"
 #include "model/TextesNommes.h"
+#include "tests/support/CasControle.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -104,16 +105,6 @@ TEST_F(ErreurWindowTest, FixedSizeFrameWithoutCloseOrMaximiseBox)
     EXPECT_EQ(window->windowTitle(), QString());
     EXPECT_TRUE(window->PushButton1->isDefault());
 }
-
-namespace {
-
-struct CasControle {
-    const char* nom;
-    QRect boite;
-};
-void PrintTo(const CasControle& cas, std::ostream* os) { *os << cas.nom; }
-
-} // namespace
 
 class ErreurWindowControlTest : public ErreurWindowTest, public ::testing::WithParamInterface<CasControle> {};
 

@@ -2,6 +2,7 @@
 #include "x3core/X3Core.h"
 
 #include "tests/support/GLSinkRecorder.h"
+#include "tests/support/Tourne.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +10,6 @@
 #include <cmath>
 
 using X3Core::X3Quaternion;
-
-namespace {
-
-// q v q*, the rotation a unit quaternion stands for.
-std::array<double, 3> Tourne(const X3Quaternion& q, const std::array<double, 3>& v)
-{
-    X3Quaternion p(0, v[0], v[1], v[2]);
-    X3Quaternion r = q;
-    r.Multiply(p);
-    r.Multiply(X3Quaternion(q.W, -q.X, -q.Y, -q.Z));
-    return {r.X, r.Y, r.Z};
-}
-
-} // namespace
 
 // The rotation handed to OpenGL, read through a recording sink.
 TEST(X3RotateByQuaternionTest, AngleAndNormalisedAxis)

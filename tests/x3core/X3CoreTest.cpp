@@ -1,4 +1,5 @@
 #include "x3core/X3Core.h"
+#include "tests/support/Tourne.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,6 @@ void ExpectQuaternion(const X3Quaternion& q, double w, double x, double y, doubl
     EXPECT_NEAR(q.Z, z, tol);
 }
 
-// q v q*, the rotation a unit quaternion stands for.
-std::array<double, 3> Tourne(const X3Quaternion& q, const std::array<double, 3>& v)
-{
-    X3Quaternion p(0, v[0], v[1], v[2]);
-    X3Quaternion r = q;
-    r.Multiply(p);
-    r.Multiply(X3Quaternion(q.W, -q.X, -q.Y, -q.Z));
-    return {r.X, r.Y, r.Z};
-}
 
 } // namespace
 

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdint>
 
+class Graphics;
+
 // The run of header cells a strip shows: the indices k of [premier, dernier]
 // for which k * pas lies strictly between bas and haut. Worked out on 128 bits
 // so that the counts, sizes and offsets of a damaged file, however large or
@@ -44,3 +46,20 @@ private:
         return (a % b != 0 && (a < 0) == (b < 0)) ? q + 1 : q;
     }
 };
+
+// Zero-sized columns or rows all fall on one spot: past this many, drawing
+// more of them changes nothing the user can read, and only freezes the window.
+constexpr int64_t kMaxTraces = 16384;
+
+// What both header strips draw before their labels: the frame of the W x H
+// strip, then a separator across it at each boundary k * taille - decalage
+// (k = 1 ... nombre) strictly inside its length, along x for the column
+// strip and along y for the row strip.
+void DessineCadreEtTraits(Graphics& g, int64_t W, int64_t H, int64_t nombre, int64_t taille, int64_t decalage,
+                          bool colonnes);
+
+// The cells j = 0 ... nombre - 1 whose label a strip `etendue` long shows:
+// those that start before its end and end past its first pixel, a cell half
+// scrolled out keeping its label.
+PlageVisible CellulesVisibles(int64_t nombre, int64_t taille, int64_t decalage, int64_t etendue);
+
