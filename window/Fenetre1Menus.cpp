@@ -174,12 +174,7 @@ bool Fenetre1::_EditClear_Action()
     return true;
 }
 
-// Saving and the clipboard are not there yet: for now they do nothing.
-void Fenetre1::Enregistre() {}
-void Fenetre1::EnregistreSous() {}
-void Fenetre1::CopieCellule() {}
-void Fenetre1::ColleCellule() {}
-void Fenetre1::EffaceCellule() {}
+
 
 // Only the new cell is computed: the cells that read the slot keep their
 // values until the next whole recalculation.
