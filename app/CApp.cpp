@@ -8,6 +8,7 @@
 #include "commun/Preferences.h"
 #include "dialogs/DialAbout.h"
 #include "dialogs/ErreurWindow.h"
+#include "dialogs/caracteristics.h"
 #include "model/CTableau.h"
 #include "model/Module1.h"
 #include "model/Services.h"
@@ -93,6 +94,7 @@ CApp::CApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationVersion(kShortVersion);
     InstallerTextesQt(*this);
     ErreurWindow::Installer();
+    caracteristics::Installer();
     EnregistrerFormes();
     InstalleTypesFichiers();
 
@@ -228,6 +230,7 @@ bool CApp::_FichierNouveau_Action()
 
 void CApp::MontreCaracteristiques()
 {
+    caracteristics::Instance()->show();
 }
 
 QString CApp::CheminPreferences()

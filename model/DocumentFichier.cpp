@@ -2,11 +2,97 @@
 
 #include "model/CTableau.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace DocumentFichier {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A save through a link replaces the file the link names, so that the link
+// stays a link. Empty when the link leads nowhere.
+fs::path Cible(const std::string& chemin)
+{
+    std::error_code erreur;
+    const fs::path brut(chemin);
+    if (!fs::is_symlink(fs::symlink_status(brut, erreur)))
+        return brut;
+    const fs::path cible = fs::canonical(brut, erreur);
+    return erreur ? fs::path() : cible;
+}
+
+// The rename would replace a file the user may not write, and the folder's
+// permission is what lets a rename happen at all: both are asked first, so
+// that a read-only document stays read-only.
+bool PeutEcrire(const fs::path& cible, const fs::path& dossier)
+{
+    struct stat etat {};
+    if (::stat(cible.c_str(), &etat) == 0) {
+        if (!S_ISREG(etat.st_mode) || ::access(cible.c_str(), W_OK) != 0)
+            return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    return ::access(dossier.c_str(), W_OK | X_OK) == 0;
+}
+
+// A new file of a name nobody else holds, beside the target. O_EXCL refuses
+// whatever already stands there, a link included, so nothing is overwritten
+// or followed; the mode leaves the user's umask to apply as for any new file.
+int CreeTemporaire(const fs::path& cible, fs::path& temporaire)
+{
+    static thread_local std::mt19937_64 hasard{std::random_device{}()};
+    for (int essai = 0; essai < 100; ++essai) {
+        char suffixe[24];
+        std::snprintf(suffixe, sizeof suffixe, ".%016llx~", static_cast<unsigned long long>(hasard()));
+        // Cut so that the added 19 characters keep the name within NAME_MAX.
+        temporaire = cible.parent_path() / ("." + cible.filename().string().substr(0, 200) + suffixe);
+        const int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool EcritTout(int fd, const std::string& octets)
+{
+    const char* p = octets.data();
+    size_t reste = octets.size();
+    while (reste > 0) {
+        const ssize_t n = ::write(fd, p, reste);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        reste -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The rename itself reaches the disk only with its folder.
+void SynchroniseDossier(const fs::path& dossier)
+{
+    const int fd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
 
 bool LireFichier(const std::string& chemin, std::string& bytes)
 {
@@ -22,39 +108,49 @@ bool LireFichier(const std::string& chemin, std::string& bytes)
     return true;
 }
 
+// The document goes to a new file beside the old one and replaces it by a
+// rename, only once written and synced: a save that fails (a full disk, a
+// crash) leaves the old file whole, and two saves at once leave one of the
+// two documents, never a mix.
 bool EcrireFichier(const std::string& chemin, CTableau& tableau)
 {
-    namespace fs = std::filesystem;
+    fs::path cible = Cible(chemin);
+    if (cible.empty() || cible.filename().empty())
+        return false;
+    if (!cible.has_parent_path())
+        cible = fs::path(".") / cible;
+    const fs::path dossier = cible.parent_path();
+    if (!PeutEcrire(cible, dossier))
+        return false;
+
+    // SaveTableau clears Modif, which must stay set unless the file is replaced.
     const bool modif = tableau.Modif;
-    std::error_code erreur;
-
-    // The document goes to a new file beside the old one, which it replaces
-    // only once whole: a save that fails (a full disk) leaves the old file
-    // as it was. A link is followed, so the file it names is the one replaced.
-    fs::path cible(chemin);
-    if (fs::is_symlink(fs::symlink_status(cible, erreur))) {
-        cible = fs::canonical(cible, erreur);
-        if (erreur)
-            return false;
-    }
-    fs::path temporaire = cible;
-    temporaire += ".enregistrement~";
-
-    std::ofstream out(temporaire, std::ios::binary | std::ios::trunc);
-    bool ok = out.is_open() && tableau.SaveTableau(out);
-    // The last buffered bytes reach the file only here.
-    out.close();
-    ok = ok && !out.fail();
-    if (ok && fs::exists(cible, erreur))
-        fs::permissions(temporaire, fs::status(cible, erreur).permissions(), erreur);
-    if (ok)
-        fs::rename(temporaire, cible, erreur);
-    ok = ok && !erreur;
-    if (!ok) {
-        fs::remove(temporaire, erreur);
+    std::ostringstream tampon;
+    if (!tableau.SaveTableau(tampon)) {
         tableau.Modif = modif;
+        return false;
     }
-    return ok;
+
+    fs::path temporaire;
+    const int fd = CreeTemporaire(cible, temporaire);
+    if (fd < 0) {
+        tableau.Modif = modif;
+        return false;
+    }
+    bool ok = true;
+    struct stat ancien {};
+    if (::stat(cible.c_str(), &ancien) == 0)
+        ok = ::fchmod(fd, ancien.st_mode & 07777) == 0;
+    ok = ok && EcritTout(fd, tampon.str()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporaire.c_str(), cible.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporaire.c_str());
+        tableau.Modif = modif;
+        return false;
+    }
+    SynchroniseDossier(dossier);
+    return true;
 }
 
 } // namespace DocumentFichier

@@ -95,6 +95,71 @@ double TexteEnDouble(const std::string& canonical)
     return negatif ? -value : value;
 }
 
+namespace {
+
+// Bytes of the well-formed character at texte[i], or 0 when there is none;
+// then mauvais is the length of the ill-formed start that one replacement
+// character stands for (the usual "maximal subpart" rule).
+size_t LongueurCaractere(std::string_view texte, size_t i, size_t& mauvais)
+{
+    const auto octet = [&](size_t k) { return static_cast<unsigned char>(texte[k]); };
+    const unsigned char tete = octet(i);
+    if (tete < 0x80)
+        return 1;
+    size_t n = 0;
+    unsigned char bas = 0x80;
+    unsigned char haut = 0xBF;
+    if (tete >= 0xC2 && tete <= 0xDF) {
+        n = 2;
+    } else if (tete >= 0xE0 && tete <= 0xEF) {
+        n = 3;
+        // No overlong forms, no surrogates.
+        if (tete == 0xE0)
+            bas = 0xA0;
+        else if (tete == 0xED)
+            haut = 0x9F;
+    } else if (tete >= 0xF0 && tete <= 0xF4) {
+        n = 4;
+        // No overlong forms, nothing past U+10FFFF.
+        if (tete == 0xF0)
+            bas = 0x90;
+        else if (tete == 0xF4)
+            haut = 0x8F;
+    } else {
+        mauvais = 1;
+        return 0;
+    }
+    for (size_t k = 1; k < n; ++k) {
+        if (i + k >= texte.size() || octet(i + k) < bas || octet(i + k) > haut) {
+            mauvais = k;
+            return 0;
+        }
+        bas = 0x80;
+        haut = 0xBF;
+    }
+    return n;
+}
+
+} // namespace
+
+// One pass that stops at the limit, so a huge text costs no more than a short one.
+std::string TexteCellule(std::string_view texte)
+{
+    static constexpr std::string_view kRemplacement = "\xEF\xBF\xBD";
+    std::string result;
+    size_t i = 0;
+    while (i < texte.size()) {
+        size_t mauvais = 0;
+        const size_t n = LongueurCaractere(texte, i, mauvais);
+        const std::string_view morceau = n != 0 ? texte.substr(i, n) : kRemplacement;
+        if (result.size() + morceau.size() > kLongueurTexteCellule)
+            break;
+        result += morceau;
+        i += n != 0 ? n : mauvais;
+    }
+    return result;
+}
+
 void AfficheErreur(const std::string& message)
 {
     Services::AfficherErreur(message);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Program-wide helpers: the text checks of entered numbers, the error report,
@@ -17,6 +19,13 @@ bool ValideEntier(std::string& text);
 
 // Reads a canonical number text ("," as decimal mark) whatever the locale.
 double TexteEnDouble(const std::string& canonical);
+
+// A document record holds a cell text in at most this many bytes.
+constexpr size_t kLongueurTexteCellule = 255;
+// What a cell keeps of a text entered or pasted: valid UTF-8 (each bad
+// sequence replaced by U+FFFD) cut at a character boundary to fit a document
+// record, so that what the cell shows is what is saved.
+std::string TexteCellule(std::string_view texte);
 
 // Shows message in the application's error window.
 void AfficheErreur(const std::string& message);

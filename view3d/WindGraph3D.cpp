@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QToolButton>
@@ -115,7 +116,10 @@ WindGraph3D::WindGraph3D(QWidget* parent) : QWidget(parent)
                     if (apres.testFlag(Qt::WindowActive) && !avant.testFlag(Qt::WindowActive)) {
                         // Its keys turn and move the view.
                         setFocus();
-                        Event_Activated();
+                        // Once the event loop runs again: the opener attaches
+                        // the grid right after the window is made, which is
+                        // when the area first activates it.
+                        QMetaObject::invokeMethod(this, &WindGraph3D::Event_Activated, Qt::QueuedConnection);
                     }
                 });
     Event_Opening();
@@ -386,8 +390,13 @@ void WindGraph3D::RenderTableau()
 
 bool WindGraph3D::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
-        Event_Activated();
+    // Qt tells every sub-window's content that the frame became active; only
+    // the active sub-window's 3D window is activated by it.
+    if (event->type() == QEvent::WindowActivate) {
+        auto* sousFenetre = qobject_cast<QMdiSubWindow*>(CadreFenetre::Cadre(this));
+        if (!sousFenetre || sousFenetre->mdiArea()->activeSubWindow() == sousFenetre)
+            Event_Activated();
+    }
     return QWidget::event(event);
 }
 

@@ -44,8 +44,8 @@ CTableauVue::~CTableauVue()
 
 void CTableauVue::paintEvent(QPaintEvent*)
 {
+    // No background of its own: the window's shows through.
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
     if (hasFocus()) {
         // The focus ring, two pixels just inside the grid's own border, under
         // the grid's lines so that the selection frame stays whole.

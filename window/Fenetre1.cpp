@@ -2,6 +2,7 @@
 
 #include "commun/CadreFenetre.h"
 #include "commun/Geometrie.h"
+#include "dialogs/SaveChanges.h"
 #include "model/CTableau.h"
 #include "model/Services.h"
 #include "model/TextesNommes.h"
@@ -93,8 +94,7 @@ void Fenetre1::CreateControls()
         b->setPageStep(10);
         // The view moves once the thumb is released.
         b->setTracking(false);
-        // Reachable with Tab, but a click leaves the focus on the grid.
-        b->setFocusPolicy(Qt::TabFocus);
+        b->setFocusPolicy(Qt::StrongFocus);
         return b;
     };
     m_ScrollBarHori = barre(Qt::Horizontal, "ScrollBarHori");
@@ -118,7 +118,6 @@ void Fenetre1::CreateControls()
     QFont police = m_Saisie->font();
     police.setPointSize(12);
     m_Saisie->setFont(police);
-    m_Saisie->setMaxLength(100);
     m_Saisie->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_Saisie->setToolTip(QStringLiteral("Champ pour l'édition du contenu d'une cellule texte ou numérique. "
                                         "Permet également de donner un nom à une entité graphique."));
@@ -263,8 +262,18 @@ bool Fenetre1::Event_CancelClosing(bool)
     StockeGeometrie();
     if (!Tableau().Modif)
         return false;
-    // A modified document: this is where the user will be asked whether to
-    // save it. Until that question exists it closes without saving.
+    const QString reponse = SaveChanges::Demande();
+    if (reponse == QLatin1String("Cancel"))
+        return true;
+    if (reponse == QLatin1String("Save")) {
+        if (myFolderItem.isEmpty())
+            EnregistreSous();
+        else
+            Enregistre();
+        // A save that did not happen (the chooser cancelled, the write
+        // failed) must not lose the changes with the window.
+        return Tableau().Modif;
+    }
     return false;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 #include "commun/MenuCible.h"
+#include "dialogs/OptionDoc.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@ class WindGraph3D;
 // Its handlers turn the user's keys, clicks and menu commands into changes
 // of the grid. Made only by the application object; the construction opens
 // the window (Event_Opening) before it returns. Deletes itself when closed.
-class Fenetre1 : public QWidget, public MenuCible {
+class Fenetre1 : public QWidget, public MenuCible, public CibleOptions {
     Q_OBJECT
 
 public:
@@ -46,7 +48,7 @@ public:
 
     // Controls.
     CTableauVue* TableauVue() const { return m_Tableau; }
-    CTableau& Tableau() const;
+    CTableau& Tableau() const override;
     const std::shared_ptr<CTableau>& TableauPartage() const;
     QScrollBar* ScrollBarHori() const { return m_ScrollBarHori; }
     QScrollBar* ScrollBarVert() const { return m_ScrollBarVert; }
@@ -67,6 +69,10 @@ public:
     // Scroll ranges and page steps from the grid's content and the grid
     // control's size; the offsets kept within them, the three copies equal.
     void AjusteDefilement();
+    // The options dialog's target: the strips take the grid's new sizes and
+    // the scroll ranges follow them.
+    QWidget* FenetreCible() override { return this; }
+    void AppliqueTailles(int64_t largeur, int64_t hauteur) override;
 
     // Control events.
     void Tableau_ClickCell(int64_t column, int64_t row);
@@ -108,6 +114,9 @@ public:
     // handlers and the closing call.
     void EnregistreSous();
     void Enregistre();
+    // The save-file chooser: the chosen file, or empty when the user
+    // cancelled. The platform's dialog by default; tests answer in its place.
+    static std::function<QString(const QString& titre, const QString& suggestion)> ChoixFichierEnregistrer;
     void CopieCellule();
     void ColleCellule();
     void EffaceCellule();

@@ -1,6 +1,7 @@
 #include "window/Fenetre1.h"
 
 #include "commun/CadreFenetre.h"
+#include "dialogs/OptionDoc.h"
 #include "model/CTableau.h"
 #include "model/Services.h"
 #include "shapes/CCelCube.h"
@@ -12,6 +13,8 @@
 #include "shapes/CCelPt.h"
 #include "view3d/WindGraph3D.h"
 #include "window/CTableauVue.h"
+#include "window/CTitreCol.h"
+#include "window/CTitreRangees.h"
 
 namespace {
 
@@ -139,8 +142,22 @@ bool Fenetre1::_FichierFermer_Action()
 
 bool Fenetre1::_OptionsOptions_Action()
 {
-    // The document options dialog is not there yet.
+    // Shown without waiting; Init comes before the user can press OK.
+    OptionDoc* dialogue = OptionDoc::Instance();
+    dialogue->show();
+    dialogue->raise();
+    dialogue->activateWindow();
+    dialogue->Init(*this);
     return true;
+}
+
+// As a resize does: the offsets stay within the new ranges, the three copies
+// equal, and the grid and both strips redraw.
+void Fenetre1::AppliqueTailles(int64_t largeur, int64_t hauteur)
+{
+    m_TitreCol->LargColonnes = largeur;
+    m_TitreRangees->HautRangees = hauteur;
+    AjusteDefilement();
 }
 
 bool Fenetre1::_CellulesNouveauCylindre_Action()

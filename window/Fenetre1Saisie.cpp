@@ -87,7 +87,9 @@ void Fenetre1::SelCellule(int64_t column, int64_t row)
 // Never recalculates nor moves the selection: the callers do.
 void Fenetre1::ValidEdit()
 {
-    std::string s = m_Saisie->text().toStdString();
+    // Cut to what a document record holds, before it is classified, so the
+    // cell's kind matches the text it keeps.
+    std::string s = Module1::TexteCellule(m_Saisie->text().toStdString());
     if (!SelectionDansGrille())
         return;
     CTableau& t = Tableau();

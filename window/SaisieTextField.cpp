@@ -52,6 +52,12 @@ void SaisieTextField::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const QString ajout = event->text();
+    if (!ajout.isEmpty() && ajout.front().isPrint()
+        && text().size() - selectedText().size() + ajout.size() > kLongueurSaisie) {
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 

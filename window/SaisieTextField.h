@@ -16,6 +16,10 @@ public:
     // Enter 3, Tab 9) and Shift; true when it consumed the key.
     std::function<bool(const QString& key, bool shift)> KeyDown;
 
+    // What the user may type; a longer content put there by the program
+    // shows whole, so that validating it stores it unchanged.
+    static constexpr int kLongueurSaisie = 100;
+
     void Event_FocusReceived();
 
 protected:

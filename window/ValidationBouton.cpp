@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-ValidationBouton::ValidationBouton(QWidget* parent) : QWidget(parent)
+ValidationBouton::ValidationBouton(QWidget* parent) : QWidget(parent), m_Image(IconeValidation())
 {
     setFocusPolicy(Qt::NoFocus);
     setToolTip(QStringLiteral("Bouton de validation d'une saisie."));
@@ -16,15 +16,15 @@ ValidationBouton::ValidationBouton(QWidget* parent) : QWidget(parent)
 void ValidationBouton::paintEvent(QPaintEvent*)
 {
     // A picture that did not load leaves the button blank but working.
-    if (const QPixmap* image = IconeValidation()) {
+    if (m_Image) {
         QPainter painter(this);
-        painter.drawPixmap(0, 0, *image);
+        painter.drawPixmap(0, 0, *m_Image);
     }
 }
 
 void ValidationBouton::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !MouseDown) {
+    if (!MouseDown) {
         QWidget::mousePressEvent(event);
         return;
     }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+class QPixmap;
+
 // The document window's validation button: a 20 x 20 picture that validates
 // the entry on the press, not the release. It never takes the focus, so the
 // entry field keeps its caret.
@@ -19,4 +21,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    // Asked for once, when the button is made; none leaves it blank.
+    const QPixmap* m_Image;
 };

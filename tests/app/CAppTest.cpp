@@ -5,6 +5,7 @@
 #include "dialogs/DialAbout.h"
 #include "dialogs/ErreurWindow.h"
 #include "model/CTableau.h"
+#include "view3d/WindGraph3D.h"
 #include "model/TextesNommes.h"
 #include "tests/support/Octets.h"
 #include "window/CTableauVue.h"
@@ -250,4 +251,19 @@ TEST_F(CAppTest, QuitStopsWhenAWindowStaysOpen)
     ASSERT_EQ(Documents(), std::vector<Fenetre1*>{apres});
     EXPECT_TRUE(apres->Tableau().Modif);
     delete tetu;
+}
+
+// The frame's area activates a new 3D window as it opens, before the opener
+// attaches the grid; the view is still fitted to that grid.
+TEST_F(CAppTest, GraphiqueFitsTheNewWindowToTheGrid)
+{
+    App().Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(App().Frame()));
+    Fenetre1* f = App().Event_DocumentCreated();
+    f->_CellulesNouveauCube_Action();
+    f->_OptionsGraphique_Action();
+    ASSERT_FALSE(f->oWindGraph3D.isNull());
+    QApplication::processEvents();
+    EXPECT_LT(f->oWindGraph3D->Z0_recentrage, 0);
+    EXPECT_EQ(f->oWindGraph3D->X0_recentrage, -(f->Tableau().Xmini + f->Tableau().Xmaxi) / 2);
 }

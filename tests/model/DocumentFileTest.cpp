@@ -22,7 +22,13 @@
 #include <fstream>
 #include <sstream>
 #include <streambuf>
+#include <thread>
 #include <typeinfo>
+#include <vector>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -412,38 +418,209 @@ TEST_F(DocumentFileTest, SaveThroughALinkReplacesTheFileItNames)
     fs::remove_all(dossier);
 }
 
-TEST_F(DocumentFileTest, FailedSaveLeavesTheOldFileWhole)
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own per test, so that a file left behind shows.
+class DossierSauvegarde : public DocumentFileTest {
+protected:
+    void SetUp() override
+    {
+        DocumentFileTest::SetUp();
+        std::string modele = ::testing::TempDir() + "tridalo-sauve-XXXXXX";
+        ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+        dossier = modele;
+    }
+    void TearDown() override
+    {
+        std::error_code erreur;
+        fs::permissions(dossier, fs::perms::owner_all, fs::perm_options::add, erreur);
+        fs::remove_all(dossier, erreur);
+        DocumentFileTest::TearDown();
+    }
+
+    std::vector<std::string> Contenu() const
+    {
+        std::vector<std::string> noms;
+        for (const auto& entree : fs::directory_iterator(dossier))
+            noms.push_back(entree.path().filename().string());
+        std::sort(noms.begin(), noms.end());
+        return noms;
+    }
+    static std::string Lu(const fs::path& chemin)
+    {
+        std::string bytes;
+        EXPECT_TRUE(DocumentFichier::LireFichier(chemin.string(), bytes)) << chemin;
+        return bytes;
+    }
+
+    fs::path dossier;
+};
+
+// A grid whose document does not fit in 4 KB, unlike the one already saved.
+void Grand(CTableau& tableau)
 {
-    const std::string chemin = ::testing::TempDir() + "tridalo-plein.trd";
+    tableau.InitTableau(500, 50, 20, 80);
+    tableau.SetData(7, 3, Cellule(kCelNum, "", "=7", 7.0));
+    tableau.Modif = true;
+}
+
+// Root may write anything, so the permission cases mean nothing there.
+enum class Refus { FichierLectureSeule, DossierLectureSeule, DossierEstUnFichier, CibleEstUnDossier, DisquePlein };
+
+struct RefusCase {
+    const char* name;
+    Refus refus;
+    bool permissions;  // meaningless for root, who writes regardless
+};
+
+// Root writes whatever the permissions say: the save then runs in a child
+// process as an ordinary user who owns the folder. Modif comes back in the
+// exit status.
+bool EcrireCommeUtilisateur(const fs::path& dossier, const fs::path& chemin, CTableau& tableau)
+{
+    constexpr uid_t kPersonne = 65534;
+    for (const auto& entree : fs::recursive_directory_iterator(dossier))
+        EXPECT_EQ(::lchown(entree.path().c_str(), kPersonne, kPersonne), 0);
+    EXPECT_EQ(::chown(dossier.c_str(), kPersonne, kPersonne), 0);
+    const pid_t enfant = ::fork();
+    if (enfant == 0) {
+        if (::setgid(kPersonne) != 0 || ::setuid(kPersonne) != 0)
+            ::_exit(9);
+        const bool ecrit = DocumentFichier::EcrireFichier(chemin.string(), tableau);
+        ::_exit((ecrit ? 1 : 0) | (tableau.Modif ? 2 : 0));
+    }
+    int statut = 0;
+    EXPECT_EQ(::waitpid(enfant, &statut, 0), enfant);
+    EXPECT_TRUE(WIFEXITED(statut));
+    EXPECT_NE(WEXITSTATUS(statut), 9) << "could not become an ordinary user";
+    tableau.Modif = (WEXITSTATUS(statut) & 2) != 0;
+    return (WEXITSTATUS(statut) & 1) != 0;
+}
+
+class DocumentSaveRefusedTest : public DossierSauvegarde, public ::testing::WithParamInterface<RefusCase> {};
+
+} // namespace
+
+TEST_P(DocumentSaveRefusedTest, RefusedSaveKeepsOldFileAndModifAndLeavesNothing)
+{
+    const RefusCase& c = GetParam();
+
+    fs::path chemin = dossier / "doc.trd";
     CTableau ancien;
     ancien.InitTableau(1, 1, 20, 80);
     ancien.SetData(0, 0, Cellule(kCelNum, "", "=2", 2.0));
-    ASSERT_TRUE(DocumentFichier::EcrireFichier(chemin, ancien));
-    std::string avant;
-    ASSERT_TRUE(DocumentFichier::LireFichier(chemin, avant));
+    ASSERT_TRUE(DocumentFichier::EcrireFichier(chemin.string(), ancien));
+    const std::string avant = Lu(chemin);
+    const auto entrees = Contenu();
 
-    // A disk that fills up: files may not grow past 4 KB, and the 100,040
-    // bytes of an empty 500 x 50 document do not fit.
-    CTableau grand;
-    grand.InitTableau(500, 50, 20, 80);
-    grand.Modif = true;
     rlimit limite{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limite), 0);
-    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit petite = limite;
-    petite.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &petite), 0);
-    const bool ecrit = DocumentFichier::EcrireFichier(chemin, grand);
-    setrlimit(RLIMIT_FSIZE, &limite);
-    std::signal(SIGXFSZ, signal);
+    auto signal = SIG_DFL;
+    switch (c.refus) {
+    case Refus::FichierLectureSeule:
+        fs::permissions(chemin, fs::perms::owner_read);
+        break;
+    case Refus::DossierLectureSeule:
+        fs::permissions(dossier, fs::perms::owner_read | fs::perms::owner_exec);
+        break;
+    case Refus::DossierEstUnFichier:
+        chemin = chemin / "x.trd";
+        break;
+    case Refus::CibleEstUnDossier:
+        chemin = dossier / "sous";
+        fs::create_directory(chemin);
+        break;
+    case Refus::DisquePlein: {
+        // Files may not grow past 4 KB; the failed write must not kill us.
+        signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit petite = limite;
+        petite.rlim_cur = 4096;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &petite), 0);
+        break;
+    }
+    }
+    const auto entreesAvant = Contenu();
+
+    CTableau grand;
+    Grand(grand);
+    const bool ecrit = c.permissions && ::geteuid() == 0
+                           ? EcrireCommeUtilisateur(dossier, chemin, grand)
+                           : DocumentFichier::EcrireFichier(chemin.string(), grand);
+    if (c.refus == Refus::DisquePlein) {
+        setrlimit(RLIMIT_FSIZE, &limite);
+        std::signal(SIGXFSZ, signal);
+    }
 
     EXPECT_FALSE(ecrit);
     EXPECT_TRUE(grand.Modif);
-    std::string apres;
-    ASSERT_TRUE(DocumentFichier::LireFichier(chemin, apres));
-    EXPECT_EQ(apres, avant);
-    EXPECT_FALSE(std::ifstream(chemin + ".enregistrement~").good());
-    std::remove(chemin.c_str());
+    EXPECT_EQ(Lu(dossier / "doc.trd"), avant);
+    EXPECT_EQ(Contenu(), entreesAvant);
+    if (c.refus == Refus::FichierLectureSeule) {
+        EXPECT_EQ(fs::status(chemin).permissions(), fs::perms::owner_read);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refus, DocumentSaveRefusedTest,
+    ::testing::Values(RefusCase{"ReadOnlyFile", Refus::FichierLectureSeule, true},
+                      RefusCase{"ReadOnlyFolder", Refus::DossierLectureSeule, true},
+                      RefusCase{"FolderIsAFile", Refus::DossierEstUnFichier, false},
+                      RefusCase{"TargetIsAFolder", Refus::CibleEstUnDossier, false},
+                      RefusCase{"DiskFull", Refus::DisquePlein, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The temporary name is a fresh one: a link planted where a fixed name would
+// be is neither followed nor replaced.
+TEST_F(DossierSauvegarde, SaveLeavesOnlyTheDocumentKeepsItsModeAndFollowsNoPlantedLink)
+{
+    const fs::path chemin = dossier / "doc.trd";
+    const fs::path victime = dossier / "victime";
+    std::ofstream(victime) << "intact";
+    fs::create_symlink(victime, dossier / "doc.trd.enregistrement~");
+    std::ofstream(chemin) << "ancien document plus long que le nouveau ne le sera jamais, ou presque";
+    fs::permissions(chemin, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    CTableau tableau;
+    tableau.InitTableau(2, 2, 20, 80);
+    tableau.SetData(1, 1, Cellule(kCelText, "fin", "", 0.0));
+    tableau.Modif = true;
+    ASSERT_TRUE(DocumentFichier::EcrireFichier(chemin.string(), tableau));
+    EXPECT_FALSE(tableau.Modif);
+
+    EXPECT_EQ(Lu(chemin), Enregistrer(tableau));
+    EXPECT_EQ(fs::status(chemin).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Lu(victime), "intact");
+    EXPECT_EQ(Contenu(), (std::vector<std::string>{"doc.trd", "doc.trd.enregistrement~", "victime"}));
+}
+
+// Each save replaces the file whole: whichever rename comes last, the file
+// is one of the two documents, never parts of both.
+TEST_F(DossierSauvegarde, TwoSavesAtOnceLeaveOneWholeDocument)
+{
+    const fs::path chemin = dossier / "doc.trd";
+    CTableau un, deux;
+    Grand(un);
+    Grand(deux);
+    deux.InitTableau(300, 60, 22, 90);
+    deux.SetData(299, 59, Cellule(kCelText, "deux", "", 0.0));
+    const std::string octetsUn = Enregistrer(un);
+    const std::string octetsDeux = Enregistrer(deux);
+
+    for (int tour = 0; tour < 20; ++tour) {
+        un.Modif = deux.Modif = true;
+        bool okUn = false, okDeux = false;
+        std::thread a([&] { okUn = DocumentFichier::EcrireFichier(chemin.string(), un); });
+        std::thread b([&] { okDeux = DocumentFichier::EcrireFichier(chemin.string(), deux); });
+        a.join();
+        b.join();
+        ASSERT_TRUE(okUn && okDeux) << tour;
+        const std::string bytes = Lu(chemin);
+        ASSERT_TRUE(bytes == octetsUn || bytes == octetsDeux) << tour << ": " << bytes.size() << " bytes";
+    }
+    EXPECT_EQ(Contenu(), std::vector<std::string>{"doc.trd"});
 }
 
 TEST(DocumentTypeTest, DeclaredOnceAsTheOnlyFileType)

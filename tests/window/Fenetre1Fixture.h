@@ -2,6 +2,7 @@
 // A document window opened top-level, as in a run without a frame, with the
 // menu bar and the characteristics window replaced by recorders.
 #include "commun/Geometrie.h"
+#include "dialogs/SaveChanges.h"
 #include "model/CTableau.h"
 #include "model/Services.h"
 #include "view3d/WindGraph3D.h"
@@ -40,11 +41,17 @@ protected:
         Services::DefinirMenuBar([this](const std::string& nom) -> Services::MenuItem* { return &items[nom]; });
         Services::DefinirCaracteristiques(
             [this](const std::shared_ptr<CCellule>& c, const std::shared_ptr<CTableau>& t) { caract.push_back({c, t}); });
+        // A modal prompt or chooser would wait for a user who never comes.
+        m_Demande = SaveChanges::Demande;
+        m_Choix = Fenetre1::ChoixFichierEnregistrer;
+        SaveChanges::Demande = [] { return QStringLiteral("NoSave"); };
+        Fenetre1::ChoixFichierEnregistrer = [](const QString&, const QString&) { return QString(); };
         fenetre = new Fenetre1();
     }
 
     void TearDown() override
     {
+        SaveChanges::Demande = [] { return QStringLiteral("NoSave"); };
         if (fenetre)
             fenetre->close();
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -53,6 +60,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Services::DefinirMenuBar(nullptr);
         Services::DefinirCaracteristiques(nullptr);
+        SaveChanges::Demande = m_Demande;
+        Fenetre1::ChoixFichierEnregistrer = m_Choix;
         Geometries() = Geometrie{};
     }
 
@@ -73,6 +82,10 @@ protected:
     QPointer<Fenetre1> fenetre;
     std::map<std::string, ItemEnregistre> items;
     std::vector<AppelCaract> caract;
+
+private:
+    std::function<QString()> m_Demande;
+    std::function<QString(const QString&, const QString&)> m_Choix;
 };
 
 template <class Cellule>

@@ -430,3 +430,23 @@ TEST_F(Fenetre1Saisie, MenuShortcutInFieldGoesToTheMenuBar)
 }
 
 } // namespace
+
+// The limit is on typing: a longer text from a file shows whole, and
+// validating it unchanged stores it unchanged.
+TEST_F(Fenetre1Saisie, LongTextShowsWholeAndTypingStopsAtTheLimit)
+{
+    auto texte = Fait<CCelText>();
+    texte->SetNom(std::string(150, 'a'));
+    T().SetData(0, 0, texte);
+    fenetre->SelCellule(1, 1);
+    EXPECT_EQ(fenetre->Saisie()->text().size(), 150);
+    fenetre->Saisie()->setFocus();
+    QTest::keyClicks(fenetre->Saisie(), "bc");
+    EXPECT_EQ(fenetre->Saisie()->text().size(), 150);
+    QTest::keyClick(fenetre->Saisie(), Qt::Key_Return);
+    EXPECT_EQ(texte->GetNom(), std::string(150, 'a'));
+
+    fenetre->Saisie()->clear();
+    QTest::keyClicks(fenetre->Saisie(), QString(120, 'x'));
+    EXPECT_EQ(fenetre->Saisie()->text().size(), SaisieTextField::kLongueurSaisie);
+}

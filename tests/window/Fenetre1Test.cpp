@@ -81,7 +81,6 @@ TEST_F(Fenetre1Ouverture, ControlsFollowTheWindowSizeByTheirAnchors)
     EXPECT_EQ(fenetre->Saisie()->geometry(), QRect(63, 12, 342, 21));
     EXPECT_EQ(fenetre->Validation()->geometry(), QRect(40, 13, 20, 20));
     EXPECT_EQ(fenetre->minimumSize(), QSize(300, 200));
-    EXPECT_EQ(fenetre->Saisie()->maxLength(), 100);
     EXPECT_EQ(fenetre->Validation()->focusPolicy(), Qt::NoFocus);
     EXPECT_FALSE(fenetre->ScrollBarHori()->hasTracking());
 }

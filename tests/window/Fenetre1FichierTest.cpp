@@ -1,0 +1,400 @@
+#include "Fenetre1Fixture.h"
+
+#include "commun/CadreFenetre.h"
+#include "dialogs/SaveChanges.h"
+#include "model/CCelNum.h"
+#include "model/CCelText.h"
+#include "model/DocumentFichier.h"
+#include "model/Module1.h"
+#include "model/TextesNommes.h"
+#include "shapes/CCelCube.h"
+#include "shapes/CCelCyl.h"
+#include "shapes/CCelLigne.h"
+#include "shapes/CCelPlanX.h"
+#include "shapes/CCelPlanY.h"
+#include "shapes/CCelPlanZ.h"
+#include "shapes/CCelPt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <csignal>
+#include <sstream>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Octets(CTableau& tableau)
+{
+    const bool modif = tableau.Modif;
+    std::ostringstream out;
+    EXPECT_TRUE(tableau.SaveTableau(out));
+    tableau.Modif = modif;
+    return out.str();
+}
+
+// Files may not grow past 4 KB while it lives: an empty 500 x 50 document
+// alone takes 100,040 bytes, so every save of a window's grid fails.
+class DisquePlein {
+public:
+    DisquePlein()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_Limite);
+        m_Signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit petite = m_Limite;
+        petite.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &petite);
+    }
+    ~DisquePlein()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_Limite);
+        std::signal(SIGXFSZ, m_Signal);
+    }
+
+private:
+    rlimit m_Limite{};
+    void (*m_Signal)(int) = SIG_DFL;
+};
+
+struct Choix {
+    QString titre;
+    QString suggestion;
+};
+
+// A document window whose chooser and error window are recorders, with a
+// folder of its own for the files.
+class Fenetre1FichierTest : public Fenetre1Fixture {
+protected:
+    void SetUp() override
+    {
+        Fenetre1Fixture::SetUp();
+        ASSERT_TRUE(dossier.isValid());
+        Services::DefinirAfficheurErreur([this](const std::string& m) { messages.push_back(m); });
+        Fenetre1::ChoixFichierEnregistrer = [this](const QString& titre, const QString& suggestion) {
+            choix.push_back({titre, suggestion});
+            return reponse;
+        };
+    }
+    void TearDown() override
+    {
+        Fenetre1Fixture::TearDown();
+        Services::DefinirAfficheurErreur(nullptr);
+    }
+
+    QString Chemin(const QString& nom) const { return dossier.filePath(nom); }
+    static QByteArray Lu(const QString& chemin)
+    {
+        QFile f(chemin);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+    }
+    static void Ecrit(const QString& chemin, const QByteArray& octets)
+    {
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(octets);
+    }
+    QStringList Contenu() const
+    {
+        return QDir(dossier.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    void Modifie()
+    {
+        T().SetData(0, 0, Fait<CCelNum>());
+        T().Data(0, 0)->SetTexte("=6*7", 0);
+        T().Modif = true;
+    }
+
+    QTemporaryDir dossier;
+    QString reponse;
+    std::vector<Choix> choix;
+    std::vector<std::string> messages;
+};
+
+} // namespace
+
+// The file holds what SaveTableau writes for the grid, every kind of cell
+// included, and reads back into a grid that writes the same bytes.
+TEST_F(Fenetre1FichierTest, SaveAsWritesEveryCellKindByteForByte)
+{
+    const std::shared_ptr<CCellule> cellules[] = {
+        Fait<CCelText>(), Fait<CCelNum>(), Fait<CCelPt>(), Fait<CCelLigne>(), Fait<CCelPlanX>(),
+        Fait<CCelPlanY>(), Fait<CCelPlanZ>(), Fait<CCelCube>(), Fait<CCelCyl>()};
+    int64_t colonne = 0;
+    for (const auto& c : cellules) {
+        c->SetNom("c" + std::to_string(colonne));
+        if (c->NbVal > 0)
+            c->SetTexte("=" + std::to_string(colonne + 1) + "*2", 0);
+        T().SetData(colonne % 4, colonne, c);
+        ++colonne;
+    }
+    T().Calcul();
+    T().AffSurface = 0;
+    T().Modif = true;
+    const std::string attendu = Octets(T());
+
+    reponse = Chemin("essai.trd");
+    fenetre->EnregistreSous();
+
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(T().Modif);
+    std::string bytes;
+    ASSERT_TRUE(DocumentFichier::LireFichier(QFile::encodeName(reponse).toStdString(), bytes));
+    EXPECT_EQ(bytes, attendu);
+    CTableau lu;
+    ASSERT_EQ(lu.ReadTableau(bytes), CTableau::Lecture::Complete);
+    for (int64_t c = 0; c < colonne; ++c) {
+        ASSERT_TRUE(lu.Data(c % 4, c)) << c;
+        EXPECT_EQ(lu.Data(c % 4, c)->Type, cellules[c]->Type) << c;
+    }
+    EXPECT_EQ(Octets(lu), bytes);
+    EXPECT_EQ(Contenu(), QStringList{"essai.trd"});
+}
+
+// The title gets the extension before the chooser opens and keeps it when the
+// user cancels; the window takes the chosen file's name only once saved.
+struct CasSousTitre {
+    const char* nom;
+    const char* titre;
+    const char* choisi;    // empty: the user cancels
+    const char* suggestion;
+    const char* titreApres;
+    bool ecrit;
+};
+void PrintTo(const CasSousTitre& c, std::ostream* os) { *os << c.nom; }
+
+class Fenetre1SousTitreTest : public Fenetre1FichierTest, public ::testing::WithParamInterface<CasSousTitre> {};
+
+TEST_P(Fenetre1SousTitreTest, SuggestionTitleAndFileAfterSaveAs)
+{
+    const CasSousTitre& c = GetParam();
+    fenetre->setWindowTitle(QString::fromUtf8(c.titre));
+    Modifie();
+    reponse = *c.choisi ? Chemin(QString::fromUtf8(c.choisi)) : QString();
+    fenetre->EnregistreSous();
+
+    ASSERT_EQ(choix.size(), 1u);
+    EXPECT_EQ(choix[0].titre, QString("Sauvegarder Sous..."));
+    EXPECT_EQ(choix[0].suggestion, QString::fromUtf8(c.suggestion));
+    EXPECT_EQ(fenetre->windowTitle(), QString::fromUtf8(c.titreApres));
+    EXPECT_EQ(fenetre->myFolderItem, c.ecrit ? reponse : QString());
+    EXPECT_EQ(T().Modif, !c.ecrit);
+    EXPECT_EQ(QFile::exists(reponse), c.ecrit);
+    EXPECT_TRUE(messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Titres, Fenetre1SousTitreTest, ::testing::Values(
+    CasSousTitre{"NewDocumentCancelled", "Sans Titre", "", "Sans Titre.trd", "Sans Titre.trd", false},
+    CasSousTitre{"UpperCaseExtensionKept", "plan.TRD", "", "plan.TRD", "plan.TRD", false},
+    CasSousTitre{"ShortTitle", "ab", "x.trd", "ab.trd", "x.trd", true},
+    CasSousTitre{"AlreadyTrd", "essai.trd", "autre.trd", "essai.trd", "autre.trd", true},
+    CasSousTitre{"NameWithoutExtension", "Sans Titre", "brut", "Sans Titre.trd", "brut", true},
+    CasSousTitre{"AccentedName", "Sans Titre", "été.trd", "Sans Titre.trd", "été.trd", true}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(Fenetre1FichierTest, SaveWithoutFileAsksThenSaveWritesThereWithoutAsking)
+{
+    Modifie();
+    reponse = Chemin("essai.trd");
+    fenetre->Enregistre();
+    ASSERT_EQ(choix.size(), 1u);
+    EXPECT_EQ(fenetre->myFolderItem, reponse);
+    EXPECT_EQ(fenetre->windowTitle(), QString("essai.trd"));
+
+    // A longer file before ends where the new document ends.
+    Ecrit(reponse, QByteArray(300000, 'x'));
+    fenetre->setWindowTitle("autre titre");
+    Modifie();
+    const std::string attendu = Octets(T());
+    fenetre->Enregistre();
+    EXPECT_EQ(choix.size(), 1u);
+    EXPECT_FALSE(T().Modif);
+    EXPECT_EQ(Lu(reponse).toStdString(), attendu);
+    EXPECT_EQ(fenetre->windowTitle(), QString("autre titre"));
+    EXPECT_EQ(fenetre->myFolderItem, reponse);
+    EXPECT_TRUE(messages.empty());
+}
+
+// A save that cannot happen tells the user and changes nothing else: not the
+// old file, not Modif, not the window's file, not the title past the added
+// extension.
+enum class Refus { DossierEstUnFichier, CibleEstUnDossier, DisquePlein, FichierLectureSeule, DossierLectureSeule };
+
+struct CasRefus {
+    const char* nom;
+    Refus refus;
+    bool sous;     // Save As, else Save to the window's file
+    bool sansRoot; // root writes whatever the permissions say
+};
+void PrintTo(const CasRefus& c, std::ostream* os) { *os << c.nom; }
+
+class Fenetre1RefusTest : public Fenetre1FichierTest, public ::testing::WithParamInterface<CasRefus> {};
+
+TEST_P(Fenetre1RefusTest, FailedSaveShowsErreur04AndChangesNothing)
+{
+    const CasRefus& c = GetParam();
+    if (c.sansRoot && ::geteuid() == 0) {
+        GTEST_SKIP() << "root writes regardless of permissions";
+    }
+    const QString ancien = Chemin("ancien.trd");
+    Ecrit(ancien, "ancien");
+    fenetre->myFolderItem = ancien;
+    fenetre->setWindowTitle("ancien.trd");
+    Modifie();
+
+    QString cible = ancien;
+    switch (c.refus) {
+    case Refus::DossierEstUnFichier: cible = ancien + "/x.trd"; break;
+    case Refus::CibleEstUnDossier: cible = Chemin("sous"); QDir(dossier.path()).mkdir("sous"); break;
+    case Refus::DisquePlein: break;
+    case Refus::FichierLectureSeule: QFile::setPermissions(ancien, QFile::ReadOwner); break;
+    case Refus::DossierLectureSeule:
+        QFile::setPermissions(dossier.path(), QFile::ReadOwner | QFile::ExeOwner);
+        break;
+    }
+    if (!c.sous)
+        fenetre->myFolderItem = cible;
+    const QString fichierAvant = fenetre->myFolderItem;
+    const QStringList avant = Contenu();
+    reponse = cible;
+    {
+        std::unique_ptr<DisquePlein> plein;
+        if (c.refus == Refus::DisquePlein)
+            plein = std::make_unique<DisquePlein>();
+        if (c.sous)
+            fenetre->EnregistreSous();
+        else
+            fenetre->Enregistre();
+    }
+    QFile::setPermissions(dossier.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_EQ(messages, std::vector<std::string>{Module1::Erreur04()});
+    EXPECT_EQ(messages[0], "L'enregistrement du fichier n'a pu se realiser.");
+    EXPECT_TRUE(T().Modif);
+    EXPECT_EQ(fenetre->myFolderItem, fichierAvant);
+    EXPECT_EQ(fenetre->windowTitle(), QString("ancien.trd"));
+    EXPECT_EQ(choix.size(), c.sous ? 1u : 0u);
+    EXPECT_EQ(Lu(ancien), QByteArray("ancien"));
+    EXPECT_EQ(Contenu(), avant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refus, Fenetre1RefusTest, ::testing::Values(
+    CasRefus{"SaveAsIntoAFile", Refus::DossierEstUnFichier, true, false},
+    CasRefus{"SaveAsOverAFolder", Refus::CibleEstUnDossier, true, false},
+    CasRefus{"SaveAsDiskFull", Refus::DisquePlein, true, false},
+    CasRefus{"SaveDiskFull", Refus::DisquePlein, false, false},
+    CasRefus{"SaveIntoAFile", Refus::DossierEstUnFichier, false, false},
+    CasRefus{"SaveAsReadOnlyFile", Refus::FichierLectureSeule, true, true},
+    CasRefus{"SaveReadOnlyFile", Refus::FichierLectureSeule, false, true},
+    CasRefus{"SaveAsReadOnlyFolder", Refus::DossierLectureSeule, true, true}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// Closing: modified or not, the prompt's answer, whether the document has a
+// file, and how the save goes decide whether the window stays and what the
+// file holds.
+enum class Reponse { Aucune, Save, Cancel, NoSave, Fermee, Echap };
+enum class Sauvegarde { SansObjet, Reussit, ChoixAnnule, Echoue };
+enum class Fichier { Absent, Ancien, Nouveau };
+
+struct CasFermeture {
+    const char* nom;
+    bool modif;
+    Reponse reponse;
+    bool aFichier;
+    Sauvegarde sauvegarde;
+    bool resteOuverte;
+    Fichier fichier;
+};
+void PrintTo(const CasFermeture& c, std::ostream* os) { *os << c.nom; }
+
+class Fenetre1FermetureTest : public Fenetre1FichierTest, public ::testing::WithParamInterface<CasFermeture> {
+protected:
+    // Dismisses the real prompt as soon as it shows, by the window manager's
+    // close or by Escape.
+    void CongediePrompt(bool echap)
+    {
+        auto* minuterie = new QTimer(fenetre);
+        QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, echap] {
+            SaveChanges* prompt = SaveChanges::Instance();
+            if (!prompt->isVisible())
+                return;
+            if (echap)
+                QTest::keyClick(prompt, Qt::Key_Escape);
+            else
+                prompt->close();
+            minuterie->stop();
+        });
+        minuterie->start(10);
+    }
+};
+
+TEST_P(Fenetre1FermetureTest, WindowStaysOnlyWhenTheChangesWouldBeLost)
+{
+    const CasFermeture& c = GetParam();
+    const QString chemin = Chemin("doc.trd");
+    if (c.aFichier) {
+        Ecrit(chemin, "ancien");
+        fenetre->myFolderItem = chemin;
+    }
+    if (c.modif)
+        Modifie();
+    int demandes = 0;
+    switch (c.reponse) {
+    case Reponse::Fermee:
+    case Reponse::Echap:
+        SaveChanges::Demande = [&demandes] { ++demandes; return SaveChanges::DemandeParDialogue(); };
+        CongediePrompt(c.reponse == Reponse::Echap);
+        break;
+    default: {
+        const QString mot = c.reponse == Reponse::Save     ? "Save"
+                            : c.reponse == Reponse::Cancel ? "Cancel"
+                                                           : "NoSave";
+        SaveChanges::Demande = [&demandes, mot] { ++demandes; return mot; };
+    }
+    }
+    reponse = c.sauvegarde == Sauvegarde::ChoixAnnule ? QString() : chemin;
+    CadreFenetre::Place(fenetre, 55, 77, 333, 444);
+    const std::shared_ptr<CTableau> grille = fenetre->TableauPartage();
+    const std::string nouveau = Octets(*grille);
+
+    bool fermee;
+    {
+        std::unique_ptr<DisquePlein> plein;
+        if (c.sauvegarde == Sauvegarde::Echoue)
+            plein = std::make_unique<DisquePlein>();
+        fermee = fenetre->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(demandes, c.reponse == Reponse::Aucune ? 0 : 1);
+    EXPECT_EQ(fermee, !c.resteOuverte);
+    EXPECT_EQ(bool(fenetre), c.resteOuverte);
+    EXPECT_EQ(Geometries().FenetreLeft, 55);
+    EXPECT_EQ(Geometries().FenetreWidth, 444);
+    if (c.resteOuverte) {
+        EXPECT_TRUE(grille->Modif);
+    }
+    EXPECT_EQ(messages.size(), c.sauvegarde == Sauvegarde::Echoue ? 1u : 0u);
+    switch (c.fichier) {
+    case Fichier::Absent: EXPECT_FALSE(QFile::exists(chemin)); break;
+    case Fichier::Ancien: EXPECT_EQ(Lu(chemin), QByteArray("ancien")); break;
+    case Fichier::Nouveau: EXPECT_EQ(Lu(chemin).toStdString(), nouveau); break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fermeture, Fenetre1FermetureTest, ::testing::Values(
+    CasFermeture{"CleanClosesWithoutAsking", false, Reponse::Aucune, true, Sauvegarde::SansObjet, false,
+                 Fichier::Ancien},
+    CasFermeture{"NoSaveCloses", true, Reponse::NoSave, true, Sauvegarde::SansObjet, false, Fichier::Ancien},
+    CasFermeture{"CancelStays", true, Reponse::Cancel, true, Sauvegarde::SansObjet, true, Fichier::Ancien},
+    CasFermeture{"PromptClosedStays", true, Reponse::Fermee, false, Sauvegarde::SansObjet, true, Fichier::Absent},
+    CasFermeture{"PromptEscapeStays", true, Reponse::Echap, false, Sauvegarde::SansObjet, true, Fichier::Absent},
+    CasFermeture{"SaveToFileCloses", true, Reponse::Save, true, Sauvegarde::Reussit, false, Fichier::Nouveau},
+    CasFermeture{"SaveToFileFailsStays", true, Reponse::Save, true, Sauvegarde::Echoue, true, Fichier::Ancien},
+    CasFermeture{"SaveAsCloses", true, Reponse::Save, false, Sauvegarde::Reussit, false, Fichier::Nouveau},
+    CasFermeture{"SaveAsCancelledStays", true, Reponse::Save, false, Sauvegarde::ChoixAnnule, true, Fichier::Absent},
+    CasFermeture{"SaveAsFailsStays", true, Reponse::Save, false, Sauvegarde::Echoue, true, Fichier::Absent}),
+    [](const auto& info) { return std::string(info.param.nom); });
