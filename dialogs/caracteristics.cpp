@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMdiArea>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -115,8 +116,20 @@ QTableWidgetItem* Element(const QString& texte, bool editable)
 
 } // namespace
 
+namespace {
+
+// A floating window stays above the frame that holds the documents, also
+// when the user clicks in the frame; without a frame it stands alone.
+QWidget* Flotte()
+{
+    QMdiArea* zone = CadreFenetre::ZoneDocuments();
+    return zone ? zone->window() : nullptr;
+}
+
+} // namespace
+
 caracteristics::caracteristics()
-    : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+    : QWidget(Flotte(), Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                            | Qt::WindowMinMaxButtonsHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);

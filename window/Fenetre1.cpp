@@ -15,6 +15,8 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -262,6 +264,9 @@ bool Fenetre1::Event_CancelClosing(bool)
     StockeGeometrie();
     if (!Tableau().Modif)
         return false;
+    // Quitting closes every document in turn: the user sees the one asked about.
+    if (auto* sousFenetre = qobject_cast<QMdiSubWindow*>(CadreFenetre::Cadre(this)))
+        sousFenetre->mdiArea()->setActiveSubWindow(sousFenetre);
     const QString reponse = SaveChanges::Demande();
     if (reponse == QLatin1String("Cancel"))
         return true;

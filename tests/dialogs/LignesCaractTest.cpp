@@ -8,6 +8,7 @@
 #include "shapes/CCelPlanY.h"
 #include "shapes/CCelPlanZ.h"
 #include "shapes/CCelPt.h"
+#include "tests/support/FaitCellule.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@
 #include <vector>
 
 namespace {
-
-template <class Cellule>
-std::shared_ptr<CCellule> Fait()
-{
-    auto c = std::make_shared<Cellule>();
-    c->Constructor();
-    return c;
-}
 
 // A shape with one parameter whose label is given.
 class FormeUnLibelle : public CCellule {

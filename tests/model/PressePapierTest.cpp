@@ -2,6 +2,7 @@
 #include "model/CCelText.h"
 #include "model/Module1.h"
 #include "model/PressePapier.h"
+#include "tests/support/FaitCellule.h"
 
 #include <gtest/gtest.h>
 
@@ -36,25 +37,11 @@ public:
     }
 };
 
-template <class Cellule>
-std::shared_ptr<CCellule> Fait()
-{
-    auto c = std::make_shared<Cellule>();
-    c->Constructor();
-    return c;
-}
-
-std::shared_ptr<CCellule> Texte(const std::string& nom)
-{
-    auto c = Fait<CCelText>();
-    c->SetNom(nom);
-    return c;
-}
-
+// A number whose stored value differs from what its text gives: a copy
+// carries the text alone.
 std::shared_ptr<CCellule> Nombre(const std::string& texte)
 {
-    auto c = Fait<CCelNum>();
-    c->SetTexte(texte, 0);
+    auto c = FaitNombre(texte);
     c->SetValNum(99.0, 0);
     return c;
 }
@@ -75,9 +62,9 @@ TEST_P(EnregistrementTest, BytesPerCellKind)
 
 INSTANTIATE_TEST_SUITE_P(
     ParGenre, EnregistrementTest,
-    ::testing::Values(CasCopie{"Texte", Texte("abc"), std::string("01\rabc\r")},
-                      CasCopie{"TexteVide", Texte(""), std::string("01\r\r")},
-                      CasCopie{"TexteUtf8", Texte("Hauteur rangée"), std::string("01\rHauteur rang\xC3\xA9" "e\r")},
+    ::testing::Values(CasCopie{"Texte", FaitTexte("abc"), std::string("01\rabc\r")},
+                      CasCopie{"TexteVide", FaitTexte(""), std::string("01\r\r")},
+                      CasCopie{"TexteUtf8", FaitTexte("Hauteur rangée"), std::string("01\rHauteur rang\xC3\xA9" "e\r")},
                       CasCopie{"Formule", Nombre("=A1*2"), std::string("02\r=A1*2\r")},
                       CasCopie{"NombreReecrit", Nombre("3,5"), std::string("02\r3,5\r")},
                       CasCopie{"Forme", Fait<FormeEssai>(), std::string("30\r1\r=A1*2\r\r")}),

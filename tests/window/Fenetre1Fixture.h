@@ -7,6 +7,7 @@
 #include "model/Services.h"
 #include "view3d/WindGraph3D.h"
 #include "window/Fenetre1.h"
+#include "tests/support/FaitCellule.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -88,10 +89,3 @@ private:
     std::function<QString(const QString&, const QString&)> m_Choix;
 };
 
-template <class Cellule>
-std::shared_ptr<CCellule> Fait()
-{
-    auto c = std::make_shared<Cellule>();
-    c->Constructor();
-    return c;
-}

@@ -35,19 +35,6 @@ std::string Lu()
     return donnees->data(kTypeKVt1).toStdString();
 }
 
-std::shared_ptr<CCellule> Texte(const std::string& nom)
-{
-    auto c = Fait<CCelText>();
-    c->SetNom(nom);
-    return c;
-}
-
-std::shared_ptr<CCellule> Nombre(const std::string& texte)
-{
-    auto c = Fait<CCelNum>();
-    c->SetTexte(texte, 0);
-    return c;
-}
 
 // The texts a record carries: a text cell's name, else the entered texts.
 std::vector<std::string> Textes(const CCellule& c)
@@ -124,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Formes, CopieForme,
 
 TEST_F(PressePapierFenetre, CopyTextAndNumberCellsAsTwoLines)
 {
-    Met(1, 1, Texte("abc"));
-    Met(2, 1, Nombre("=A1*2"));
+    Met(1, 1, FaitTexte("abc"));
+    Met(2, 1, FaitNombre("=A1*2"));
     Selectionne(1, 1);
     fenetre->CopieCellule();
     EXPECT_EQ(Lu(), "01\rabc\r");
@@ -148,7 +135,7 @@ class ColleGrille : public PressePapierFenetre, public ::testing::WithParamInter
 TEST_P(ColleGrille, SlotEntryFieldFlagsAndError)
 {
     const CasColle& c = GetParam();
-    const auto avant = Nombre("12");
+    const auto avant = FaitNombre("12");
     Selectionne(3, 5);
     Met(3, 5, avant);
     fenetre->SelCellule(3, 5);
@@ -196,8 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Only the pasted cell is computed: a formula reading it keeps its value.
 TEST_F(PressePapierFenetre, PasteComputesThePastedCellOnly)
 {
-    Met(1, 1, Nombre("=B1*2"));
-    Met(2, 1, Nombre("1"));
+    Met(1, 1, FaitNombre("=B1*2"));
+    Met(2, 1, FaitNombre("1"));
     T().Calcul();
     ASSERT_EQ(Slot(1, 1)->GetValNum(0), 2.0);
     Pose("02\r=3+4\r");
@@ -212,7 +199,7 @@ TEST_F(PressePapierFenetre, PasteComputesThePastedCellOnly)
 TEST_F(PressePapierFenetre, PasteWithoutARecordChangesNothing)
 {
     QGuiApplication::clipboard()->setText("01\rabc\r");
-    const auto avant = Texte("x");
+    const auto avant = FaitTexte("x");
     Met(1, 1, avant);
     T().Modif = false;
     fenetre->ColleCellule();
@@ -224,7 +211,7 @@ TEST_F(PressePapierFenetre, PasteWithoutARecordChangesNothing)
 TEST_F(PressePapierFenetre, CopiedInOneWindowPastedInAnotherAsNewCells)
 {
     autre = new Fenetre1();
-    const auto source = Nombre("=A1*2");
+    const auto source = FaitNombre("=A1*2");
     Met(2, 2, source);
     Selectionne(2, 2);
     fenetre->CopieCellule();
@@ -250,7 +237,7 @@ TEST_F(PressePapierFenetre, CopiedInOneWindowPastedInAnotherAsNewCells)
 
 TEST_F(PressePapierFenetre, CutCopiesThenClearsAndKeepsTheSelection)
 {
-    Met(2, 3, Texte("abc"));
+    Met(2, 3, FaitTexte("abc"));
     Selectionne(2, 3);
     fenetre->SelCellule(2, 3);
     T().Modif = false;
@@ -294,7 +281,7 @@ class HorsGrille : public PressePapierFenetre, public ::testing::WithParamInterf
 TEST_P(HorsGrille, EveryOperationDoesNothing)
 {
     const CasHors& c = GetParam();
-    const auto cachee = Texte("cachée");
+    const auto cachee = FaitTexte("cachée");
     T().SetData(T().NbRangees, T().NbColonnes, cachee);
     Pose("01\rabc\r");
     T().Modif = false;
