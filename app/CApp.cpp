@@ -267,7 +267,9 @@ void CApp::CycleActivation()
 
 MenuCible* CApp::CibleActive() const
 {
-    QWidget* active = activeWindow();
+    // A floating window above the frame counts as active while it holds the
+    // keyboard, though Qt may still name the frame.
+    QWidget* active = focusWidget() ? focusWidget()->window() : activeWindow();
     if (active && active != m_Frame)
         return dynamic_cast<MenuCible*>(active);
     // The frame may not be active yet when no other window is.

@@ -51,6 +51,8 @@ protected:
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Geometries() = Geometrie{};
+        // The frame is active again for the tests that follow.
+        QApplication::setActiveWindow(App().Frame());
     }
 
     // A new document with a point at A1, shown for editing.
@@ -100,8 +102,11 @@ TEST_F(CaracteristicsAppTest, WhileActiveTheBarRunsItsCommands)
 {
     Fenetre1* f = DocumentAvecPoint();
     caracteristics* c = caracteristics::Ouverte();
-    c->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(c));
+    // What the window manager does on a click in it; without one, a
+    // floating window above the frame is not given the keyboard.
+    QApplication::setActiveWindow(c);
+    c->ListeCaract->setFocus();
+    c->ListeCaract->setFocus();
     EXPECT_EQ(App().CibleActive(), static_cast<MenuCible*>(c));
 
     App().CycleActivation();
