@@ -316,11 +316,16 @@ void caracteristics::ModifCaracteristique(int64_t row, int64_t column)
     QTableWidgetItem* element = ListeCaract->item(ligne, static_cast<int>(column));
     if (!element)
         return;
-    const std::string nouveau = Module1::TexteCellule(element->text().toStdString());
+    const std::string tape = element->text().toStdString();
+    const std::string nouveau = Module1::TexteCellule(tape);
     std::string& texte = myCell->Texte[static_cast<size_t>(index)];
     // A change of letter case alone is no change.
-    if (QString::fromStdString(nouveau).compare(QString::fromStdString(texte), Qt::CaseInsensitive) == 0)
+    if (QString::fromStdString(nouveau).compare(QString::fromStdString(texte), Qt::CaseInsensitive) == 0) {
+        // A text cut to what a document holds shows as it is kept.
+        if (nouveau != tape)
+            element->setText(QString::fromStdString(texte));
         return;
+    }
     // Directly, not through SetTexte: the recalculation below sets the
     // cell's flags.
     texte = nouveau;

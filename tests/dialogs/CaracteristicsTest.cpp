@@ -288,6 +288,15 @@ TEST_F(CaracteristicsTest, LongTextIsCutAtACharacterWithinARecord)
         attendu += "\xC3\xA9";
     EXPECT_EQ(point->Texte[0], attendu);
     EXPECT_TRUE(grille->Modif);
+
+    // The same long text again stores nothing new and shows what is kept.
+    editeur = Edite(1);
+    ASSERT_NE(editeur, nullptr);
+    editeur->setMaxLength(1000);
+    editeur->setText(QString(200, QChar(0xE9)));
+    QTest::keyClick(editeur, Qt::Key_Return);
+    EXPECT_EQ(point->Texte[0], attendu);
+    EXPECT_EQ(Texte(1, 1).toStdString(), attendu);
 }
 
 // Filling and emptying the list must not read back what it shows: an editor
