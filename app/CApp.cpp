@@ -65,6 +65,8 @@ bool LitDocument(const QString& chemin, std::string& bytes)
     QString raison;
     if (!fichier.open(QIODevice::ReadOnly)) {
         raison = fichier.errorString();
+    } else if (fichier.size() > kTailleMaxDocument) {
+        raison = QStringLiteral("le fichier est trop volumineux pour être un document");
     } else {
         // One byte more than allowed tells a file too large, also one whose
         // size the system does not know.

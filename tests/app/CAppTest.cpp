@@ -182,6 +182,20 @@ INSTANTIATE_TEST_SUITE_P(Fichiers, CAppOuvertureTest, ::testing::Values(
     CasOuverture{"coupe.trd", Octets().Entete(2, 2).Nombre("1", 1).s, true, "Une erreur s'est produite."},
     CasOuverture{"absent.trd", "", false, "absent.trd"}));
 
+// Larger than any document, refused before a byte of it is read.
+TEST_F(CAppTest, FileTooLargeForADocumentLeavesNoWindow)
+{
+    choix = dossier.filePath("enorme.trd");
+    QFile f(choix);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64{128} * 1024 * 1024 + 1));   // sparse: no disk used
+    f.close();
+    App()._FichierOuvrir_Action();
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_TRUE(Erreur().contains("enorme.trd")) << Erreur().toStdString();
+    EXPECT_TRUE(Erreur().contains("volumineux")) << Erreur().toStdString();
+}
+
 TEST_F(CAppTest, CancelledOpenDoesNothing)
 {
     choix.clear();
