@@ -189,6 +189,15 @@ void Fenetre1::AjusteAuTableau()
     AjusteDefilement();
 }
 
+// As a resize does: the offsets stay within the new ranges, the three copies
+// equal, and the grid and both strips redraw.
+void Fenetre1::AppliqueTailles(int64_t largeur, int64_t hauteur)
+{
+    m_TitreCol->LargColonnes = largeur;
+    m_TitreRangees->HautRangees = hauteur;
+    AjusteDefilement();
+}
+
 // The maxima let the last column and row be scrolled into view; a grid
 // smaller than its control does not scroll at all.
 void Fenetre1::AjusteDefilement()

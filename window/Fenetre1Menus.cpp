@@ -13,8 +13,6 @@
 #include "shapes/CCelPt.h"
 #include "view3d/WindGraph3D.h"
 #include "window/CTableauVue.h"
-#include "window/CTitreCol.h"
-#include "window/CTitreRangees.h"
 
 namespace {
 
@@ -149,15 +147,6 @@ bool Fenetre1::_OptionsOptions_Action()
     dialogue->activateWindow();
     dialogue->Init(*this);
     return true;
-}
-
-// As a resize does: the offsets stay within the new ranges, the three copies
-// equal, and the grid and both strips redraw.
-void Fenetre1::AppliqueTailles(int64_t largeur, int64_t hauteur)
-{
-    m_TitreCol->LargColonnes = largeur;
-    m_TitreRangees->HautRangees = hauteur;
-    AjusteDefilement();
 }
 
 bool Fenetre1::_CellulesNouveauCylindre_Action()
