@@ -36,9 +36,8 @@ QFont PoliceTitre()
     return police;
 }
 
-// Every text of the box is black, wraps only when a translation is too long
-// for one line, and lets the mouse through: a press anywhere in the box,
-// texts and picture included, closes it.
+// Every text of the box is black, on one line, and lets the mouse through: a
+// press anywhere in the box, texts and picture included, closes it.
 QLabel* Etiquette(QWidget* parent, const char* nom, const QString& texte, const QRect& boite, Qt::Alignment alignement,
                   const QFont& police)
 {
@@ -47,7 +46,6 @@ QLabel* Etiquette(QWidget* parent, const char* nom, const QString& texte, const 
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignement | Qt::AlignVCenter);
     label->setFont(police);
-    label->setWordWrap(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
