@@ -1,6 +1,7 @@
 #include "model/CCellule.h"
 
 #include "model/FluxBinaire.h"
+#include "model/FormuleCompilee.h"
 
 #include <algorithm>
 
@@ -21,8 +22,10 @@ void CCellule::SetNom(const std::string& nom) { Nom = nom; }
 
 void CCellule::SetTexte(const std::string& texte, int64_t index)
 {
-    if (DansTableau(index, Texte.size()))
+    if (DansTableau(index, Texte.size()) && Texte[static_cast<size_t>(index)] != texte) {
         Texte[static_cast<size_t>(index)] = texte;
+        OublieFormules();
+    }
     bCalcul = false;
     bError = false;
 }
@@ -56,4 +59,29 @@ void CCellule::ScanMinMax(ValeursMinMax&) {}
 int64_t CCellule::Capacite() const
 {
     return static_cast<int64_t>(std::min({Texte.size(), ValNum.size(), Commentaire.size()}));
+}
+
+const FormuleCompilee& CCellule::Formule(int64_t index) const
+{
+    // Every index outside the array reads the empty text, kept in one slot past the others.
+    static const std::string kVide;
+    const bool dedans = DansTableau(index, Texte.size());
+    const std::string& texte = dedans ? Texte[static_cast<size_t>(index)] : kVide;
+    const size_t i = dedans ? static_cast<size_t>(index) : Texte.size();
+    if (m_Formules.size() <= i)
+        m_Formules.resize(i + 1);
+    FormuleMemorisee& m = m_Formules[i];
+    if (!m.forme || m.source != texte) {
+        std::string_view formule = texte;
+        if (!formule.empty() && formule[0] == '=')
+            formule.remove_prefix(1);
+        m.forme = std::make_shared<const FormuleCompilee>(formule);
+        m.source = texte;
+    }
+    return *m.forme;
+}
+
+void CCellule::OublieFormules() const
+{
+    m_Formules.clear();
 }

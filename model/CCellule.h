@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CFluxEcriture;
 class CFluxLecture;
+class FormuleCompilee;
 class GLSink;
 class Graphics;
 struct ValeursMinMax;
@@ -64,4 +66,17 @@ public:
     // Number of parameters the arrays can hold.
     int64_t Capacite() const;
     bool EstForme() const { return Type >= kCelFormeMin; }
+
+    // The compiled form of parameter index's text, one leading "=" removed.
+    // Built again whenever the text differs from the one it was built from,
+    // so that a direct write to Texte cannot leave a stale form behind.
+    const FormuleCompilee& Formule(int64_t index) const;
+    void OublieFormules() const;
+
+private:
+    struct FormuleMemorisee {
+        std::string source;
+        std::shared_ptr<const FormuleCompilee> forme;
+    };
+    mutable std::vector<FormuleMemorisee> m_Formules;
 };

@@ -36,6 +36,7 @@ bool CCellule::Read(CFluxLecture& flux)
         Texte[static_cast<size_t>(i)] = texte;
         ValNum[static_cast<size_t>(i)] = value;
     }
+    OublieFormules();
     bCalcul = false;
     bError = false;
     return true;

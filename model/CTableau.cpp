@@ -43,6 +43,10 @@ void CTableau::InitTableau(int64_t rows, int64_t columns, int64_t rowHeight, int
     yCell = 1;
     m_DataRangees = std::max<int64_t>(rows, 0) + 1;
     m_DataColonnes = std::max<int64_t>(columns, 0) + 1;
+    // A cell of the old grid may live on elsewhere (the clipboard, a 3D window).
+    for (const std::shared_ptr<CCellule>& cellule : m_Data)
+        if (cellule)
+            cellule->OublieFormules();
     m_Data.assign(static_cast<size_t>(m_DataRangees * m_DataColonnes), nullptr);
     Modif = false;
     Xmini = Xmaxi = Ymini = Ymaxi = Zmini = Zmaxi = 0.0;

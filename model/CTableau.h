@@ -54,6 +54,14 @@ public:
     // column. Outside the array: null, and stores are ignored.
     std::shared_ptr<CCellule> Data(int64_t rowIndex, int64_t columnIndex) const;
     void SetData(int64_t rowIndex, int64_t columnIndex, std::shared_ptr<CCellule> cellule);
+    // The same slot without taking a share of its cell: the compiled formulas
+    // read references this way, a share costing more than the read itself.
+    const CCellule* DataBrute(int64_t rowIndex, int64_t columnIndex) const
+    {
+        if (rowIndex < 0 || rowIndex >= m_DataRangees || columnIndex < 0 || columnIndex >= m_DataColonnes)
+            return nullptr;
+        return m_Data[static_cast<size_t>(rowIndex * m_DataColonnes + columnIndex)].get();
+    }
     int64_t DataRangees() const { return m_DataRangees; }
     int64_t DataColonnes() const { return m_DataColonnes; }
 
@@ -73,7 +81,10 @@ public:
     void EditCell(int64_t column, int64_t row);
     void ScanMinMax();
 
-    // Recalculation.
+    // Recalculation. CalculCell evaluates each parameter's compiled form; with
+    // EvaluationLitterale it reads the texts again instead, the reference the
+    // compiled forms are checked against.
+    bool EvaluationLitterale = false;
     bool CalculCell(int64_t row, int64_t column);
     double LectureCellule(int64_t row, int64_t column, bool& error);
     void Calcul();

@@ -3,6 +3,8 @@
 // slot reads what the previous pass left there.
 #include "model/CTableau.h"
 
+#include "model/FormuleCompilee.h"
+
 #include <cmath>
 
 namespace {
@@ -33,12 +35,17 @@ bool CTableau::CalculCell(int64_t row, int64_t column)
     bool change = false;
     bool enErreur = false;
     for (int64_t i = 0; i < cellule->NbVal; ++i) {
-        std::string texte = cellule->GetTexte(i);
-        if (!texte.empty() && texte[0] == '=')
-            texte.erase(0, 1);
         const double ancienne = cellule->GetValNum(i);
         bool erreur = false;
-        double nouvelle = EvalExpNum(texte, erreur);
+        double nouvelle = 0.0;
+        if (EvaluationLitterale) {
+            std::string texte = cellule->GetTexte(i);
+            if (!texte.empty() && texte[0] == '=')
+                texte.erase(0, 1);
+            nouvelle = EvalExpNum(texte, erreur);
+        } else {
+            nouvelle = cellule->Formule(i).Evalue(*this, erreur);
+        }
         if (erreur)
             nouvelle = 0.0;
         if (Different(ancienne, nouvelle))

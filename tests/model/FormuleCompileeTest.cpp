@@ -1,0 +1,481 @@
+#include "model/FormuleCompilee.h"
+
+#include "model/CTableau.h"
+#include "model/FluxBinaire.h"
+#include "model/RegistreCellules.h"
+
+#include "tests/support/CelluleForme.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Bit for bit, except that any NaN equals any NaN.
+bool MemeDouble(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+std::string Montre(double v)
+{
+    std::ostringstream os;
+    os.precision(17);
+    os << v << (std::signbit(v) && v == 0 ? " (-0)" : "");
+    return os.str();
+}
+
+// Random formulas: mostly well formed, with every operator, function, sign,
+// blank and kind of operand, references reaching past the grid, some texts
+// damaged character by character and some nested around the depth limit.
+class Generateur {
+public:
+    Generateur(uint64_t graine, int colonnes, int rangees) : m_Alea(graine), m_Colonnes(colonnes), m_Rangees(rangees) {}
+
+    std::string Formule()
+    {
+        std::string f;
+        if (Chance(3))
+            f = Imbrique();
+        else
+            f = Expression(0);
+        if (Chance(15))
+            Abime(f);
+        return f;
+    }
+
+    uint64_t Tirage(uint64_t n) { return m_Alea() % n; }
+    bool Chance(int pourcent) { return Tirage(100) < static_cast<uint64_t>(pourcent); }
+
+private:
+    std::string Blanc() { return Chance(8) ? " " : ""; }
+
+    std::string Expression(int profondeur)
+    {
+        std::string s;
+        const uint64_t signe = Tirage(20);
+        if (signe < 3)
+            s = "-";
+        else if (signe == 3)
+            s = "+";
+        const uint64_t termes = 1 + Tirage(profondeur < 3 ? 4 : 2);
+        for (uint64_t t = 0; t < termes; ++t) {
+            if (t > 0)
+                s += Blanc() + (Chance(50) ? "+" : "-") + Blanc();
+            s += Terme(profondeur);
+        }
+        return s;
+    }
+
+    std::string Terme(int profondeur)
+    {
+        std::string s = Facteur(profondeur);
+        const uint64_t facteurs = Tirage(3);
+        for (uint64_t f = 0; f < facteurs; ++f)
+            s += Blanc() + (Chance(60) ? "*" : "/") + Blanc() + Facteur(profondeur);
+        return s;
+    }
+
+    std::string Facteur(int profondeur)
+    {
+        const uint64_t r = Tirage(100);
+        if (r < 35)
+            return Nombre();
+        if (r < 65)
+            return Reference();
+        if (profondeur >= 4 || r < 72)
+            return r < 68 ? "()" : Nombre();
+        if (r < 85)
+            return "(" + Expression(profondeur + 1) + ")";
+        static const char* const kNoms[] = {"sin", "cos", "tan", "asn", "atn", "sqr", "SIN", "Sqr", "aTn", "abc", "log"};
+        return kNoms[Tirage(std::size(kNoms))] + std::string("(") + Expression(profondeur + 1) + ")";
+    }
+
+    std::string Nombre()
+    {
+        static const std::string kNombres[] = {
+            "0", "1", "2", "3", "7", "10", "90", "180", "0.5", "1,5", "3.25", ".5", "5.", ",", "1 000", "00",
+            "0,1", "1e3", "1.2.3", "123456789012345678901234567890", "0.000000000000000000000000001",
+            "2 3", "4", "45", "30", "1" + std::string(400, '0')};
+        if (Chance(30))
+            return std::to_string(Tirage(1000)) + (Chance(50) ? "," : ".") + std::to_string(Tirage(1000));
+        return kNombres[Tirage(std::size(kNombres))];
+    }
+
+    std::string Reference()
+    {
+        if (Chance(3)) {
+            static const char* const kLoin[] = {"A0", "A01", "A99999999999", "ZZZZZZZZ1", "AAAAAAAAAAAAAAAA1",
+                                                "a2147483647", "CRXO1", "A2147483648", "A", "1A", "A1B"};
+            return kLoin[Tirage(std::size(kLoin))];
+        }
+        std::string s;
+        int64_t colonne = 1 + static_cast<int64_t>(Tirage(static_cast<uint64_t>(m_Colonnes + 2)));
+        if (Chance(3))
+            colonne += 26;   // two letters
+        while (colonne > 0) {
+            --colonne;
+            const char lettre = static_cast<char>('A' + colonne % 26);
+            s.insert(s.begin(), Chance(20) ? static_cast<char>(lettre - 'A' + 'a') : lettre);
+            colonne /= 26;
+        }
+        return s + std::to_string(Tirage(static_cast<uint64_t>(m_Rangees + 3)));
+    }
+
+    // Parentheses or calls nested around the limit, deep enough to be refused.
+    std::string Imbrique()
+    {
+        static const char* const kOuvrants[] = {"(", "sqr(", "-(", "sin(", "1+("};
+        const int64_t n = 196 + static_cast<int64_t>(Tirage(8));
+        std::string f;
+        const bool melange = Chance(50);
+        for (int64_t i = 0; i < n; ++i)
+            f += kOuvrants[melange ? Tirage(std::size(kOuvrants)) : 0];
+        f += Expression(4);
+        f += std::string(static_cast<size_t>(n), ')');
+        return f;
+    }
+
+    void Abime(std::string& f)
+    {
+        static const char kAlphabet[] = "()+-*/ ,.0123456789aAzZs\xC3\xA9";
+        const uint64_t n = 1 + Tirage(3);
+        for (uint64_t i = 0; i < n; ++i) {
+            const size_t position = static_cast<size_t>(Tirage(f.size() + 1));
+            const char c = kAlphabet[Tirage(sizeof kAlphabet - 1)];
+            switch (Tirage(3)) {
+            case 0:
+                f.insert(position, 1, c);
+                break;
+            case 1:
+                if (position < f.size())
+                    f.erase(position, 1);
+                break;
+            default:
+                if (position < f.size())
+                    f[position] = c;
+                break;
+            }
+        }
+    }
+
+    std::mt19937_64 m_Alea;
+    int m_Colonnes;
+    int m_Rangees;
+};
+
+// A grid whose slots, the spare row and column included, hold every kind of
+// content a reference may meet: empty, text, calculated numbers (NaN, -0,
+// infinities), uncalculated or failed numbers, shapes.
+std::shared_ptr<CTableau> GrilleDeValeurs(Generateur& g)
+{
+    auto grille = std::make_shared<CTableau>();
+    grille->InitTableau(static_cast<int64_t>(g.Tirage(6)), static_cast<int64_t>(g.Tirage(6)), 20, 80);
+    static const double kValeurs[] = {0.0, -0.0, 4.0, -2.5, 0.1, kNaN, kInf, -kInf, 1e308, 4.9e-324, 30.0};
+    for (int64_t r = 0; r < grille->DataRangees(); ++r) {
+        for (int64_t c = 0; c < grille->DataColonnes(); ++c) {
+            const uint64_t genre = g.Tirage(10);
+            std::shared_ptr<CCellule> cellule;
+            if (genre < 2)
+                continue;
+            if (genre == 2) {
+                cellule = RegistreCellules::Creer(kCelText);
+            } else if (genre == 3) {
+                cellule = std::make_shared<CelluleForme>();
+                cellule->Constructor();
+                cellule->bCalcul = g.Chance(50);
+            } else {
+                cellule = RegistreCellules::Creer(kCelNum);
+                const uint64_t etat = g.Tirage(10);
+                cellule->bCalcul = etat < 7;
+                cellule->bError = etat == 9;
+            }
+            cellule->SetValNum(kValeurs[g.Tirage(std::size(kValeurs))], 0);
+            grille->SetData(r, c, cellule);
+        }
+    }
+    // Sizes that no longer match the array: references past it read nothing.
+    if (g.Chance(15)) {
+        grille->NbRangees += static_cast<int64_t>(g.Tirage(4)) - 1;
+        grille->NbColonnes += static_cast<int64_t>(g.Tirage(4)) - 1;
+    }
+    return grille;
+}
+
+void ExpectMemeEvaluation(const std::string& formule, CTableau& grille, bool erreurAvant)
+{
+    bool erreurLitterale = erreurAvant;
+    bool erreurCompilee = erreurAvant;
+    const double litterale = grille.EvalExpNum(formule, erreurLitterale);
+    const double compilee = FormuleCompilee(formule).Evalue(grille, erreurCompilee);
+    EXPECT_EQ(erreurCompilee, erreurLitterale) << '"' << formule << '"';
+    EXPECT_TRUE(MemeDouble(compilee, litterale))
+        << '"' << formule << "\": compiled " << Montre(compilee) << ", literal " << Montre(litterale);
+}
+
+class FormuleAleatoireTest : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(FormuleAleatoireTest, SameValueBitForBitAndSameErrorAsTheLiteralReading)
+{
+    Generateur g(GetParam(), 5, 5);
+    for (int grilles = 0; grilles < 40; ++grilles) {
+        const std::shared_ptr<CTableau> grille = GrilleDeValeurs(g);
+        for (int i = 0; i < 100; ++i)
+            ExpectMemeEvaluation(g.Formule(), *grille, g.Chance(10));
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Graines, FormuleAleatoireTest, ::testing::Values(1, 2, 3, 20240601, 77));
+
+// Cases chosen by hand where a shortcut would change the bits: signed zeros
+// (a level's sum starts at +0), reciprocals, NaN, folded constants.
+class FormuleChoisieTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FormuleChoisieTest, SameAsTheLiteralReading)
+{
+    auto grille = std::make_shared<CTableau>();
+    grille->InitTableau(3, 3, 20, 80);
+    const double valeurs[] = {-0.0, 0.0, kNaN, 7.0, kInf};
+    for (int64_t c = 0; c < 5; ++c) {
+        auto cellule = RegistreCellules::Creer(kCelNum);
+        cellule->SetValNum(valeurs[c], 0);
+        cellule->bCalcul = true;
+        grille->SetData(0, c, cellule);   // A1..C1 in the grid, D1 and beyond not
+    }
+    ExpectMemeEvaluation(GetParam(), *grille, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zeros, FormuleChoisieTest, ::testing::Values(
+    "-0", "-(0)", "(-0)", "-A1", "A1", "(A1)", "-(A1)", "A1*1", "-A1*A1", "A1-A1", "A1+A1", "-A1-A1",
+    "0-A1", "A1*-1", "1/A1", "-1/A1", "1/(-A1)", "sqr(A1)", "sin(A1)", "-sqr(-0)", "2*()", "-()",
+    "B1*-0", "(-0)*(-0)", "-0*0", "atn(-A1)", "0/0", "C1", "-C1", "C1-C1", "7/10", "A1/A1/A1",
+    "1/0-1/0", "-(-(-(A1)))", "sqr(-(A1))", "-sin(0)-0", "D1", "-D1", "A4", "c1*b1", "sin(D1)"));
+
+// A cell's compiled forms stay with it until its text changes, by whatever way.
+class FormuleCelluleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grille = std::make_shared<CTableau>();
+        grille->InitTableau(3, 3, 20, 80);
+        cellule = RegistreCellules::Creer(kCelNum);
+        cellule->SetTexte("=2*3", 0);
+        grille->SetData(0, 0, cellule);
+    }
+
+    double Valeur()
+    {
+        bool erreur = false;
+        const double v = cellule->Formule(0).Evalue(*grille, erreur);
+        EXPECT_FALSE(erreur);
+        return v;
+    }
+
+    std::shared_ptr<CTableau> grille;
+    std::shared_ptr<CCellule> cellule;
+};
+
+TEST_F(FormuleCelluleTest, FormIsBuiltOnceWhileTheTextStays)
+{
+    const FormuleCompilee* premiere = &cellule->Formule(0);
+    grille->Calcul();
+    grille->Calcul();
+    EXPECT_EQ(&cellule->Formule(0), premiere);
+    EXPECT_EQ(cellule->GetValNum(0), 6.0);
+}
+
+TEST_F(FormuleCelluleTest, EveryWayOfChangingTheTextIsSeen)
+{
+    struct Changement {
+        const char* nom;
+        std::function<void(CCellule&)> applique;
+    };
+    const Changement changements[] = {
+        {"SetTexte", [](CCellule& c) { c.SetTexte("=5", 0); }},
+        // As the characteristics window and the shapes' defaults write.
+        {"direct write", [](CCellule& c) { c.Texte[0] = "5"; }},
+        {"direct write of the same length", [](CCellule& c) { c.Texte[0] = "=2*5"; }},
+        {"Read", [](CCellule& c) {
+             std::ostringstream out;
+             CFluxEcriture ecriture(out);
+             auto source = RegistreCellules::Creer(kCelNum);
+             source->SetTexte("=10/2", 0);
+             source->Write(ecriture);
+             const std::string octets = out.str();
+             CFluxLecture lecture(octets);
+             ASSERT_TRUE(c.Read(lecture));
+         }},
+    };
+    const double attendus[] = {5.0, 5.0, 10.0, 5.0};
+    for (size_t i = 0; i < std::size(changements); ++i) {
+        SetUp();
+        ASSERT_EQ(Valeur(), 6.0);
+        changements[i].applique(*cellule);
+        EXPECT_EQ(Valeur(), attendus[i]) << changements[i].nom;
+        grille->Calcul();
+        EXPECT_EQ(cellule->GetValNum(0), attendus[i]) << changements[i].nom;
+    }
+}
+
+// Parameters beyond the text array read the empty text, worth 0.
+TEST_F(FormuleCelluleTest, IndexOutsideTheTextsIsTheEmptyFormula)
+{
+    for (const int64_t index : {int64_t{-1}, int64_t{2}, int64_t{1000}}) {
+        bool erreur = false;
+        EXPECT_EQ(cellule->Formule(index).Evalue(*grille, erreur), 0.0);
+        EXPECT_FALSE(erreur);
+    }
+}
+
+// Whole recalculations, compiled and literal, of the same random grids of
+// formulas, then of the same edits: every cell's values bit for bit, both of
+// its flags, and the pass count.
+class CalculAleatoireTest : public ::testing::TestWithParam<uint64_t> {
+protected:
+    struct Contenu {
+        int32_t type = kCelVide;
+        std::vector<std::string> textes;
+        std::vector<double> stockees;
+    };
+
+    Contenu Tire(Generateur& g)
+    {
+        Contenu c;
+        const uint64_t genre = g.Tirage(10);
+        if (genre < 2)
+            return c;
+        if (genre == 2) {
+            c.type = kCelText;
+            return c;
+        }
+        c.type = genre == 3 ? kCelCube : kCelNum;
+        const size_t n = c.type == kCelCube ? 3 : 1;
+        for (size_t i = 0; i < n; ++i) {
+            std::string t = g.Formule();
+            if (g.Chance(50))
+                t = "=" + t;
+            c.textes.push_back(t);
+            c.stockees.push_back(g.Chance(50) ? 0.0 : static_cast<double>(g.Tirage(5)));
+        }
+        return c;
+    }
+
+    static std::shared_ptr<CCellule> Cree(const Contenu& c)
+    {
+        if (c.type == kCelVide)
+            return nullptr;
+        std::shared_ptr<CCellule> cellule;
+        if (c.type == kCelCube) {
+            cellule = std::make_shared<CelluleForme>();
+            cellule->Constructor();
+        } else {
+            cellule = RegistreCellules::Creer(c.type);
+        }
+        for (size_t i = 0; i < c.textes.size(); ++i) {
+            cellule->SetTexte(c.textes[i], static_cast<int64_t>(i));
+            cellule->SetValNum(c.stockees[i], static_cast<int64_t>(i));
+        }
+        return cellule;
+    }
+
+    void ExpectMemesGrilles(const char* etape)
+    {
+        EXPECT_EQ(compilee->NbPasses(), litterale->NbPasses()) << etape;
+        EXPECT_EQ(compilee->bCalcul, litterale->bCalcul) << etape;
+        for (int64_t r = 0; r < litterale->DataRangees(); ++r) {
+            for (int64_t c = 0; c < litterale->DataColonnes(); ++c) {
+                const auto a = compilee->Data(r, c);
+                const auto b = litterale->Data(r, c);
+                ASSERT_EQ(a == nullptr, b == nullptr);
+                if (!a)
+                    continue;
+                EXPECT_EQ(a->bCalcul, b->bCalcul) << etape << " slot " << r << "," << c;
+                EXPECT_EQ(a->bError, b->bError) << etape << " slot " << r << "," << c;
+                for (int64_t i = 0; i < a->Capacite(); ++i)
+                    EXPECT_TRUE(MemeDouble(a->GetValNum(i), b->GetValNum(i)))
+                        << etape << " slot " << r << "," << c << " parameter " << i << ": \"" << a->GetTexte(i)
+                        << "\" compiled " << Montre(a->GetValNum(i)) << ", literal " << Montre(b->GetValNum(i));
+            }
+        }
+    }
+
+    std::shared_ptr<CTableau> compilee;
+    std::shared_ptr<CTableau> litterale;
+};
+
+TEST_P(CalculAleatoireTest, SameCellsAndPassesAsTheLiteralRecalculation)
+{
+    Generateur g(GetParam(), 4, 4);
+    for (int essai = 0; essai < 25; ++essai) {
+        const int64_t rangees = 1 + static_cast<int64_t>(g.Tirage(5));
+        const int64_t colonnes = 1 + static_cast<int64_t>(g.Tirage(5));
+        compilee = std::make_shared<CTableau>();
+        litterale = std::make_shared<CTableau>();
+        compilee->InitTableau(rangees, colonnes, 20, 80);
+        litterale->InitTableau(rangees, colonnes, 20, 80);
+        litterale->EvaluationLitterale = true;
+        for (int64_t r = 0; r < compilee->DataRangees(); ++r) {
+            for (int64_t c = 0; c < compilee->DataColonnes(); ++c) {
+                const Contenu contenu = Tire(g);
+                compilee->SetData(r, c, Cree(contenu));
+                litterale->SetData(r, c, Cree(contenu));
+            }
+        }
+        compilee->Calcul();
+        litterale->Calcul();
+        ExpectMemesGrilles("first");
+
+        // Edits as the cell entry, the characteristics window and a paste make them.
+        for (int edits = 0; edits < 4; ++edits) {
+            const int64_t r = static_cast<int64_t>(g.Tirage(static_cast<uint64_t>(compilee->DataRangees())));
+            const int64_t c = static_cast<int64_t>(g.Tirage(static_cast<uint64_t>(compilee->DataColonnes())));
+            const auto a = compilee->Data(r, c);
+            const auto b = litterale->Data(r, c);
+            const std::string texte = g.Formule();
+            if (a && a->NbVal > 0 && g.Chance(70)) {
+                const int64_t i = static_cast<int64_t>(g.Tirage(static_cast<uint64_t>(a->NbVal)));
+                if (g.Chance(50)) {
+                    a->SetTexte(texte, i);
+                    b->SetTexte(texte, i);
+                } else {
+                    a->Texte[static_cast<size_t>(i)] = texte;
+                    b->Texte[static_cast<size_t>(i)] = texte;
+                }
+            } else {
+                const Contenu contenu = Tire(g);
+                compilee->SetData(r, c, Cree(contenu));
+                litterale->SetData(r, c, Cree(contenu));
+            }
+        }
+        compilee->Calcul();
+        litterale->Calcul();
+        ExpectMemesGrilles("after edits");
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Graines, CalculAleatoireTest, ::testing::Values(11, 12, 13, 14, 15, 16));
+
+} // namespace
