@@ -1,12 +1,16 @@
 // Recalculation of full default-size grids (500 x 50) and of the formula evaluator.
 #include "model/CTableau.h"
+#include "model/DocumentFichier.h"
 #include "model/FormuleCompilee.h"
 #include "model/RegistreCellules.h"
+#include "shapes/Formes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -188,5 +192,153 @@ void BM_CalculAvantCompile(benchmark::State& state) { CalculAvant(state, false);
 void BM_CalculAvantLitteral(benchmark::State& state) { CalculAvant(state, true); }
 BENCHMARK(BM_CalculAvantCompile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalculAvantLitteral)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Opening and saving a default-size document of 25,000 default shapes, every
+// kind in turn.
+namespace {
+
+std::shared_ptr<CTableau> GrilleFormes()
+{
+    static const bool enregistre = (EnregistrerFormes(), true);
+    (void)enregistre;
+    const int32_t kTypes[] = {kCelPt, kCelLigne, kCelPlanX, kCelPlanY, kCelPlanZ, kCelCube, kCelCyl};
+    auto grille = std::make_shared<CTableau>();
+    grille->InitTableau(kRangees, kColonnes, 20, 80);
+    for (int64_t i = 0; i < kRangees * kColonnes; ++i)
+        grille->SetData(i / kColonnes, i % kColonnes, RegistreCellules::Creer(kTypes[i % 7]));
+    return grille;
+}
+
+std::string OctetsFormes()
+{
+    std::ostringstream out;
+    GrilleFormes()->SaveTableau(out);
+    return out.str();
+}
+
+void BM_OuvrirFormes(benchmark::State& state)
+{
+    const std::string octets = OctetsFormes();
+    std::unique_ptr<CTableau> grille;
+    for (auto _ : state) {
+        // The previous grid's release is not part of the opening.
+        state.PauseTiming();
+        grille = std::make_unique<CTableau>();
+        state.ResumeTiming();
+        grille->ReadTableau(octets);
+        grille->Calcul();
+        benchmark::DoNotOptimize(grille->NbPasses());
+    }
+    state.counters["octets"] = static_cast<double>(octets.size());
+}
+BENCHMARK(BM_OuvrirFormes)->Unit(benchmark::kMillisecond);
+
+// The reading alone, without the first recalculation.
+void BM_LireFormes(benchmark::State& state)
+{
+    const std::string octets = OctetsFormes();
+    std::unique_ptr<CTableau> grille;
+    for (auto _ : state) {
+        state.PauseTiming();
+        grille = std::make_unique<CTableau>();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(grille->ReadTableau(octets));
+    }
+}
+BENCHMARK(BM_LireFormes)->Unit(benchmark::kMillisecond);
+
+void BM_SaveTableauFormes(benchmark::State& state)
+{
+    auto grille = GrilleFormes();
+    for (auto _ : state) {
+        std::ostringstream out;
+        grille->SaveTableau(out);
+        benchmark::DoNotOptimize(out.tellp());
+    }
+}
+BENCHMARK(BM_SaveTableauFormes)->Unit(benchmark::kMillisecond);
+
+void BM_EcrireFichierFormes(benchmark::State& state)
+{
+    auto grille = GrilleFormes();
+    const auto dossier = std::filesystem::temp_directory_path() / "tridalo_bench_fichier";
+    std::filesystem::create_directories(dossier);
+    const std::string chemin = (dossier / "formes.tri").string();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DocumentFichier::EcrireFichier(chemin, *grille));
+    std::filesystem::remove_all(dossier);
+}
+BENCHMARK(BM_EcrireFichierFormes)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Passes that evaluate only the cells whose inputs changed, against passes
+// over every cell (the second argument).
+namespace {
+
+// Each cell reads the next one: one link settles a pass, until the limit.
+void ChaineInverse(benchmark::State& state, bool completes)
+{
+    auto grille = Grille([](int64_t i) {
+        return i + 1 < kRangees * kColonnes ? "=" + Reference(i + 1) : std::string("1");
+    });
+    grille->PassesCompletes = completes;
+    MesureDepuisLecture(state, *grille);
+}
+void BM_ChaineInverseSuivie(benchmark::State& state) { ChaineInverse(state, false); }
+void BM_ChaineInverseComplete(benchmark::State& state) { ChaineInverse(state, true); }
+BENCHMARK(BM_ChaineInverseSuivie)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChaineInverseComplete)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every value changes in every pass: the first cell adds 1 to itself, each
+// other one to the slot before it; all start calculated.
+void ToutChange(benchmark::State& state, bool completes)
+{
+    auto grille = Grille([](int64_t i) { return "=" + Reference(i == 0 ? 0 : i - 1) + "+1"; });
+    grille->PassesCompletes = completes;
+    for (int64_t i = 0; i < kRangees * kColonnes; ++i)
+        grille->Data(i / kColonnes, i % kColonnes)->bCalcul = true;
+    for (auto _ : state)
+        grille->Calcul();
+    state.counters["passes"] = static_cast<double>(grille->NbPasses());
+}
+void BM_ToutChangeSuivi(benchmark::State& state) { ToutChange(state, false); }
+void BM_ToutChangeComplet(benchmark::State& state) { ToutChange(state, true); }
+BENCHMARK(BM_ToutChangeSuivi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToutChangeComplet)->Unit(benchmark::kMillisecond);
+
+// One entry in a settled grid of 25,000 formulas, each reading the cell above
+// it: the edited cell and the 250 below it change.
+void UnRetour(benchmark::State& state, bool completes)
+{
+    auto grille = Grille([](int64_t i) { return i < kColonnes ? std::string("1") : "=" + Reference(i - kColonnes) + "+1"; });
+    grille->PassesCompletes = completes;
+    grille->Calcul();
+    const auto cellule = grille->Data(kRangees / 2, kColonnes / 2);
+    const std::string textes[] = {"=" + Reference((kRangees / 2 - 1) * kColonnes + kColonnes / 2) + "+2",
+                                  cellule->GetTexte(0)};
+    int64_t n = 0;
+    for (auto _ : state) {
+        cellule->SetTexte(textes[n++ % 2], 0);
+        grille->Calcul();
+    }
+    state.counters["passes"] = static_cast<double>(grille->NbPasses());
+}
+void BM_UnRetourSuivi(benchmark::State& state) { UnRetour(state, false); }
+void BM_UnRetourComplet(benchmark::State& state) { UnRetour(state, true); }
+BENCHMARK(BM_UnRetourSuivi)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnRetourComplet)->Unit(benchmark::kMicrosecond);
+
+// CalculAvant with every pass over every cell, between the two above.
+void BM_CalculAvantComplet(benchmark::State& state)
+{
+    auto grille = Grille([](int64_t i) { return i == 0 ? std::string("1") : "=" + Reference(i - 1) + "+1"; });
+    grille->PassesCompletes = true;
+    grille->Calcul();
+    MesureDepuisLecture(state, *grille);
+}
+BENCHMARK(BM_CalculAvantComplet)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "model/FormuleCompilee.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -77,6 +78,7 @@ const FormuleCompilee& CCellule::Formule(int64_t index) const
             formule.remove_prefix(1);
         m.forme = std::make_shared<const FormuleCompilee>(formule);
         m.source = texte;
+        m_Generation = NouvelleGeneration();
     }
     return *m.forme;
 }
@@ -84,4 +86,11 @@ const FormuleCompilee& CCellule::Formule(int64_t index) const
 void CCellule::OublieFormules() const
 {
     m_Formules.clear();
+    m_Generation = NouvelleGeneration();
+}
+
+uint64_t CCellule::NouvelleGeneration()
+{
+    static std::atomic<uint64_t> derniere{0};
+    return derniere.fetch_add(1, std::memory_order_relaxed) + 1;
 }

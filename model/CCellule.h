@@ -72,11 +72,17 @@ public:
     // so that a direct write to Texte cannot leave a stale form behind.
     const FormuleCompilee& Formule(int64_t index) const;
     void OublieFormules() const;
+    // Changes whenever the compiled forms are built again or forgotten, and
+    // differs from cell to cell (a copy keeps its original's forms and number).
+    uint64_t GenerationFormules() const { return m_Generation; }
 
 private:
+    static uint64_t NouvelleGeneration();
+
     struct FormuleMemorisee {
         std::string source;
         std::shared_ptr<const FormuleCompilee> forme;
     };
     mutable std::vector<FormuleMemorisee> m_Formules;
+    mutable uint64_t m_Generation = NouvelleGeneration();
 };

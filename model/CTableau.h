@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/CCellule.h"
+#include "model/SuiviCalcul.h"
 
 class CFluxEcriture;
 class CFluxLecture;
@@ -83,8 +84,12 @@ public:
 
     // Recalculation. CalculCell evaluates each parameter's compiled form; with
     // EvaluationLitterale it reads the texts again instead, the reference the
-    // compiled forms are checked against.
+    // compiled forms are checked against. A pass evaluates only the cells
+    // whose inputs changed since their last evaluation; with PassesCompletes
+    // (or EvaluationLitterale) every pass evaluates every cell, the reference
+    // the shorter passes are checked against.
     bool EvaluationLitterale = false;
+    bool PassesCompletes = false;
     bool CalculCell(int64_t row, int64_t column);
     double LectureCellule(int64_t row, int64_t column, bool& error);
     void Calcul();
@@ -107,10 +112,19 @@ public:
 
 private:
     void Redessiner();
+    // lueChange: what a reference reads of the cell (bCalcul, first value's bits) changed.
+    bool CalculCellule(CCellule& cellule, bool& lueChange);
+    int64_t PassesCompletesCalcul(bool& change);
+    bool SuiviPossible() const;
+    void PrepareSuivi();
+    void RelieLectures(uint32_t index, const CCellule* cellule);
+    static bool VoitCellule(SuiviCalcul::Vue& vue, const CCellule* cellule);
+    int64_t PassesSuivies(bool& change);
 
     std::vector<std::shared_ptr<CCellule>> m_Data;
     int64_t m_DataRangees = 0;
     int64_t m_DataColonnes = 0;
     int64_t m_NbPasses = 0;
     int m_Profondeur = 0;   // nesting of the evaluation in progress
+    SuiviCalcul m_Suivi;
 };

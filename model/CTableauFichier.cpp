@@ -46,7 +46,15 @@ CTableau::Lecture Arreter()
 
 bool CTableau::SaveTableau(std::ostream& out)
 {
-    CFluxEcriture flux(out);
+    // The fields of a row go to the stream in one write: a write per field
+    // costs more than the field. A stream that fails takes the same prefix.
+    CFluxEcriture flux;
+    const auto Livrer = [&] {
+        const std::string_view octets = flux.Octets();
+        out.write(octets.data(), static_cast<std::streamsize>(octets.size()));
+        flux.Vide();
+        return out.good();
+    };
     flux.WriteInt32(Module1::kVersionFichierCourante);
     flux.WriteInt32(NbRangees);
     flux.WriteInt32(NbColonnes);
@@ -54,7 +62,7 @@ bool CTableau::SaveTableau(std::ostream& out)
     flux.WriteInt32(LargColonnes);
     for (int64_t r = 0; r < NbRangees; ++r) {
         for (int64_t c = 0; c < NbColonnes; ++c) {
-            const std::shared_ptr<CCellule> cellule = Data(r, c);
+            const CCellule* cellule = DataBrute(r, c);
             if (!cellule) {
                 flux.WriteInt32(kCelVide);
                 continue;
@@ -62,7 +70,7 @@ bool CTableau::SaveTableau(std::ostream& out)
             flux.WriteInt32(cellule->Type);
             cellule->Write(flux);
         }
-        if (flux.Echec())
+        if (!Livrer())
             return false;
     }
     flux.WriteInt32(SensLectHori);
@@ -70,7 +78,7 @@ bool CTableau::SaveTableau(std::ostream& out)
     flux.WriteInt32(AffContour);
     flux.WriteInt32(AffSurface);
     flux.WriteInt32(AffSurfGris);
-    if (flux.Echec())
+    if (!Livrer())
         return false;
     Modif = false;
     return true;
@@ -102,6 +110,7 @@ CTableau::Lecture CTableau::ReadTableau(std::string_view bytes)
         return Refuser();
 
     InitTableau(rows, columns, rowHeight, columnWidth);
+    RegistreCellules::Lot lot;
     for (int64_t r = 0; r < rows; ++r) {
         for (int64_t c = 0; c < columns; ++c) {
             int64_t code = 0;
@@ -109,7 +118,7 @@ CTableau::Lecture CTableau::ReadTableau(std::string_view bytes)
                 return Arreter();
             if (code == kCelVide)
                 continue;
-            std::shared_ptr<CCellule> cellule = RegistreCellules::Creer(code);
+            std::shared_ptr<CCellule> cellule = lot.Creer(code);
             if (!cellule || !cellule->Read(flux))
                 return Arreter();
             // A record of another type would be saved under that code and

@@ -8,7 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,6 +65,27 @@ int CreeTemporaire(const fs::path& cible, fs::path& temporaire)
     }
     return -1;
 }
+
+// The document builds up in memory in a text that is written out as it is,
+// where a string stream would copy the whole file once more to hand it over.
+class TamponTexte : public std::streambuf {
+public:
+    std::string octets;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        octets.append(s, static_cast<size_t>(n));
+        return n;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        octets.push_back(traits_type::to_char_type(c));
+        return c;
+    }
+};
 
 bool EcritTout(int fd, const std::string& octets)
 {
@@ -125,8 +147,9 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau)
 
     // SaveTableau clears Modif, which must stay set unless the file is replaced.
     const bool modif = tableau.Modif;
-    std::ostringstream tampon;
-    if (!tableau.SaveTableau(tampon)) {
+    TamponTexte tampon;
+    std::ostream flux(&tampon);
+    if (!tableau.SaveTableau(flux)) {
         tableau.Modif = modif;
         return false;
     }
@@ -141,7 +164,7 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau)
     struct stat ancien {};
     if (::stat(cible.c_str(), &ancien) == 0)
         ok = ::fchmod(fd, ancien.st_mode & 07777) == 0;
-    ok = ok && EcritTout(fd, tampon.str()) && ::fsync(fd) == 0;
+    ok = ok && EcritTout(fd, tampon.octets) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporaire.c_str(), cible.c_str()) == 0;
     if (!ok) {

@@ -8,7 +8,7 @@ void CFluxEcriture::WriteInt32(int64_t value)
     char bytes[4];
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-    m_Out.write(bytes, 4);
+    Ecrire(bytes, 4);
 }
 
 void CFluxEcriture::WriteDouble(double value)
@@ -18,15 +18,15 @@ void CFluxEcriture::WriteDouble(double value)
     char bytes[8];
     for (int i = 0; i < 8; ++i)
         bytes[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-    m_Out.write(bytes, 8);
+    Ecrire(bytes, 8);
 }
 
 void CFluxEcriture::WriteTexteCourt(const std::string& text)
 {
     const size_t n = PrefixeUtf8(text, 255);
     const char length = static_cast<char>(static_cast<unsigned char>(n));
-    m_Out.write(&length, 1);
-    m_Out.write(text.data(), static_cast<std::streamsize>(n));
+    Ecrire(&length, 1);
+    Ecrire(text.data(), n);
 }
 
 bool CFluxLecture::Take(size_t count, const char*& where)
@@ -66,13 +66,22 @@ bool CFluxLecture::ReadDouble(double& value)
 
 bool CFluxLecture::ReadTexteCourt(std::string& text)
 {
+    std::string_view vue;
+    if (!ReadTexteCourt(vue))
+        return false;
+    text.assign(vue.data(), vue.size());
+    return true;
+}
+
+bool CFluxLecture::ReadTexteCourt(std::string_view& text)
+{
     const char* p;
     if (!Take(1, p))
         return false;
     const size_t n = static_cast<unsigned char>(*p);
     if (!Take(n, p))
         return false;
-    text.assign(p, n);
+    text = std::string_view(p, n);
     return true;
 }
 

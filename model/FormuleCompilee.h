@@ -34,6 +34,8 @@ public:
         int32_t colonne;
         double valeur;
     };
+    // The operations in order; the Cellule ones tell which slots the formula reads.
+    const std::vector<Operation>& Programme() const { return m_Code; }
 
 private:
     friend class CompilateurFormule;

@@ -16,7 +16,9 @@ namespace {
 template <class Classe>
 void Enregistrer(int32_t type)
 {
-    RegistreCellules::Enregistrer(type, [] { return std::make_shared<Classe>(); });
+    RegistreCellules::Enregistrer(
+        type, [] { return std::make_shared<Classe>(); },
+        [](const CCellule& modele) { return std::make_shared<Classe>(static_cast<const Classe&>(modele)); });
 }
 
 } // namespace

@@ -478,4 +478,222 @@ TEST_P(CalculAleatoireTest, SameCellsAndPassesAsTheLiteralRecalculation)
 
 INSTANTIATE_TEST_SUITE_P(Graines, CalculAleatoireTest, ::testing::Values(11, 12, 13, 14, 15, 16));
 
+// The passes that evaluate only the cells whose inputs changed, against the
+// passes over every cell, on random grids and on random edits between two
+// recalculations: values bit for bit, both flags, the pass count, the grid's
+// bCalcul. Chains running both ways and cells reading themselves make long
+// runs of passes, up to the limit.
+class PassesSuiviesTest : public ::testing::TestWithParam<uint64_t> {
+protected:
+    struct Contenu {
+        int32_t type = kCelVide;
+        std::vector<std::string> textes;
+        std::vector<double> stockees;
+        bool bCalcul = false;
+    };
+
+    static std::string Nom(int64_t rangee, int64_t colonne)
+    {
+        std::string s;
+        while (colonne > 0) {
+            --colonne;
+            s.insert(s.begin(), static_cast<char>('A' + colonne % 26));
+            colonne /= 26;
+        }
+        return s + std::to_string(rangee);
+    }
+
+    // A formula of the random generator, or one reading a neighbour, itself or
+    // a slot past the grid: the chains that take many passes to settle.
+    std::string Texte(Generateur& g, int64_t rangee, int64_t colonne)
+    {
+        std::string t;
+        if (g.Chance(40)) {
+            static const int64_t kDecalages[][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {0, 0}, {2, 3}, {-1, 1}};
+            const auto& d = kDecalages[g.Tirage(std::size(kDecalages))];
+            const int64_t r = std::max<int64_t>(rangee + d[0], 1);
+            const int64_t c = std::max<int64_t>(colonne + d[1], 1);
+            static const char* const kSuites[] = {"+1", "*2", "/2", "-0", "*0", "", "+sin(A1)", "*-1", "/0", "-1"};
+            t = Nom(r, c) + kSuites[g.Tirage(std::size(kSuites))];
+            if (g.Chance(20))
+                t = "-" + t;
+        } else {
+            t = g.Formule();
+        }
+        return g.Chance(50) ? "=" + t : t;
+    }
+
+    Contenu Tire(Generateur& g, int64_t rangee, int64_t colonne)
+    {
+        Contenu c;
+        const uint64_t genre = g.Tirage(10);
+        if (genre < 2)
+            return c;
+        if (genre == 2) {
+            c.type = kCelText;
+            return c;
+        }
+        c.type = genre == 3 ? kCelCube : kCelNum;
+        const size_t n = c.type == kCelCube ? 3 : 1;
+        for (size_t i = 0; i < n; ++i) {
+            c.textes.push_back(Texte(g, rangee, colonne));
+            c.stockees.push_back(g.Chance(50) ? 0.0 : static_cast<double>(g.Tirage(5)));
+        }
+        c.bCalcul = g.Chance(30);
+        return c;
+    }
+
+    static std::shared_ptr<CCellule> Cree(const Contenu& c)
+    {
+        if (c.type == kCelVide)
+            return nullptr;
+        std::shared_ptr<CCellule> cellule;
+        if (c.type == kCelCube) {
+            cellule = std::make_shared<CelluleForme>();
+            cellule->Constructor();
+        } else {
+            cellule = RegistreCellules::Creer(c.type);
+        }
+        for (size_t i = 0; i < c.textes.size(); ++i) {
+            cellule->SetTexte(c.textes[i], static_cast<int64_t>(i));
+            cellule->SetValNum(c.stockees[i], static_cast<int64_t>(i));
+        }
+        cellule->bCalcul = c.bCalcul;   // as a pasted or read cell may come
+        return cellule;
+    }
+
+    // The same change to the same slot of both grids.
+    void Modifie(Generateur& g)
+    {
+        const int64_t r = static_cast<int64_t>(g.Tirage(static_cast<uint64_t>(suivie->DataRangees())));
+        const int64_t c = static_cast<int64_t>(g.Tirage(static_cast<uint64_t>(suivie->DataColonnes())));
+        const auto a = suivie->Data(r, c);
+        const auto b = complete->Data(r, c);
+        const uint64_t genre = g.Tirage(10);
+        if (a && a->NbVal > 0 && genre < 5) {
+            const auto i = static_cast<int64_t>(g.Tirage(static_cast<uint64_t>(a->NbVal)));
+            const std::string texte = Texte(g, r + 1, c + 1);
+            if (genre < 2) {
+                a->SetTexte(texte, i);
+                b->SetTexte(texte, i);
+            } else if (genre < 4) {
+                a->Texte[static_cast<size_t>(i)] = texte;
+                b->Texte[static_cast<size_t>(i)] = texte;
+            } else {
+                // Values and flags written in place, as the shapes' defaults do.
+                const double v = static_cast<double>(g.Tirage(3)) - 1.0;
+                a->ValNum[static_cast<size_t>(i)] = v;
+                b->ValNum[static_cast<size_t>(i)] = v;
+                a->bCalcul = b->bCalcul = g.Chance(50);
+                a->bError = b->bError = g.Chance(50);
+            }
+        } else if (a && genre == 5) {
+            // The same cell, unchanged, put back: nothing to evaluate again.
+            suivie->SetData(r, c, a);
+        } else {
+            // Replaced, removed, or added to an empty slot that formulas may read.
+            const Contenu contenu = Tire(g, r + 1, c + 1);
+            suivie->SetData(r, c, Cree(contenu));
+            complete->SetData(r, c, Cree(contenu));
+        }
+    }
+
+    void ExpectMemesGrilles(const std::string& etape)
+    {
+        EXPECT_EQ(suivie->NbPasses(), complete->NbPasses()) << etape;
+        EXPECT_EQ(suivie->bCalcul, complete->bCalcul) << etape;
+        for (int64_t r = 0; r < complete->DataRangees(); ++r) {
+            for (int64_t c = 0; c < complete->DataColonnes(); ++c) {
+                const auto a = suivie->Data(r, c);
+                const auto b = complete->Data(r, c);
+                ASSERT_EQ(a == nullptr, b == nullptr);
+                if (!a)
+                    continue;
+                EXPECT_EQ(a->bCalcul, b->bCalcul) << etape << " slot " << r << "," << c;
+                EXPECT_EQ(a->bError, b->bError) << etape << " slot " << r << "," << c;
+                for (int64_t i = 0; i < a->Capacite(); ++i)
+                    EXPECT_TRUE(MemeDouble(a->GetValNum(i), b->GetValNum(i)))
+                        << etape << " slot " << r << "," << c << " parameter " << i << ": \"" << a->GetTexte(i)
+                        << "\" shorter passes " << Montre(a->GetValNum(i)) << ", full passes "
+                        << Montre(b->GetValNum(i));
+            }
+        }
+    }
+
+    void Calcul(const std::string& etape)
+    {
+        suivie->Calcul();
+        complete->Calcul();
+        ExpectMemesGrilles(etape);
+    }
+
+    std::shared_ptr<CTableau> suivie;
+    std::shared_ptr<CTableau> complete;
+};
+
+TEST_P(PassesSuiviesTest, SameCellsPassesAndGridFlagAsFullPasses)
+{
+    Generateur g(GetParam(), 7, 7);
+    for (int essai = 0; essai < 300; ++essai) {
+        const int64_t rangees = 1 + static_cast<int64_t>(g.Tirage(7));
+        const int64_t colonnes = 1 + static_cast<int64_t>(g.Tirage(7));
+        suivie = std::make_shared<CTableau>();
+        complete = std::make_shared<CTableau>();
+        for (const auto& grille : {suivie, complete})
+            grille->InitTableau(rangees, colonnes, 20, 80);
+        complete->PassesCompletes = true;
+        for (int64_t r = 0; r < suivie->DataRangees(); ++r) {
+            for (int64_t c = 0; c < suivie->DataColonnes(); ++c) {
+                const Contenu contenu = Tire(g, r + 1, c + 1);
+                suivie->SetData(r, c, Cree(contenu));
+                complete->SetData(r, c, Cree(contenu));
+            }
+        }
+        const std::string grille = "grid " + std::to_string(essai);
+        Calcul(grille + " first");
+        for (int tour = 0; tour < 4; ++tour) {
+            const uint64_t edits = g.Tirage(4);
+            for (uint64_t e = 0; e < edits; ++e)
+                Modifie(g);
+            if (g.Chance(5)) {
+                // Sizes changed behind the array's back.
+                const int64_t d = g.Chance(50) ? -1 : 1;
+                suivie->NbRangees = complete->NbRangees = std::max<int64_t>(suivie->NbRangees + d, 0);
+            }
+            Calcul(grille + " round " + std::to_string(tour));
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Graines, PassesSuiviesTest, ::testing::Values(21, 22, 23, 24, 25, 20240607));
+
+// A formula reading an empty slot is woken when a cell arrives there; a
+// cell removed, or put back unchanged, is seen as well.
+TEST(PassesSuivies, SlotFilledRemovedOrRefilledWakesItsReaders)
+{
+    auto grille = std::make_shared<CTableau>();
+    grille->InitTableau(3, 3, 20, 80);
+    auto lecteur = RegistreCellules::Creer(kCelNum);
+    lecteur->SetTexte("=C3*2", 0);
+    grille->SetData(0, 0, lecteur);
+    grille->Calcul();
+    EXPECT_EQ(lecteur->GetValNum(0), 0.0);
+
+    auto lue = RegistreCellules::Creer(kCelNum);
+    lue->SetTexte("21", 0);
+    grille->SetData(2, 2, lue);
+    grille->Calcul();
+    EXPECT_EQ(lecteur->GetValNum(0), 42.0);
+    EXPECT_EQ(grille->NbPasses(), 3);   // A1 comes first and fails once on the uncalculated C3
+
+    grille->Calcul();
+    EXPECT_EQ(grille->NbPasses(), 1);
+
+    grille->SetData(2, 2, nullptr);
+    grille->Calcul();
+    EXPECT_EQ(lecteur->GetValNum(0), 0.0);
+}
+
 } // namespace
