@@ -4,6 +4,7 @@
 // syntax is ASCII, and any other byte ends up in an operand, which then fails.
 #include "model/CTableau.h"
 
+#include "model/LectureFormule.h"
 #include "model/Module1.h"
 
 #include <algorithm>
@@ -51,25 +52,6 @@ double Puissance(double value, int exposant)
     return exposant > 0 ? value : 1.0 / value;
 }
 
-// Where a parenthesised part ends: the ")" that brings the depth from 1 to 0,
-// or the end of the formula with the depth still open.
-struct Fermeture {
-    int64_t index;        // of that ")", or the formula's size
-    int64_t profondeur;   // 0 when the ")" was found
-};
-Fermeture Ferme(const std::string& formula, int64_t debut, int64_t profondeur)
-{
-    const auto taille = static_cast<int64_t>(formula.size());
-    int64_t i = debut;
-    for (; i < taille; ++i) {
-        const char c = formula[static_cast<size_t>(i)];
-        if (c == '(')
-            ++profondeur;
-        else if (c == ')' && --profondeur == 0)
-            break;
-    }
-    return {i, profondeur};
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "model/FormuleCompilee.h"
 
 #include "model/CTableau.h"
+#include "model/LectureFormule.h"
 #include "model/Module1.h"
 
 #include <algorithm>
@@ -36,23 +37,6 @@ int Car(std::string_view text, int64_t position)
 bool EstLettre(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool EstChiffre(int c) { return c >= '0' && c <= '9'; }
 
-struct Fermeture {
-    int64_t index;
-    int64_t profondeur;
-};
-Fermeture Ferme(std::string_view formula, int64_t debut, int64_t profondeur)
-{
-    const auto taille = static_cast<int64_t>(formula.size());
-    int64_t i = debut;
-    for (; i < taille; ++i) {
-        const char c = formula[static_cast<size_t>(i)];
-        if (c == '(')
-            ++profondeur;
-        else if (c == ')' && --profondeur == 0)
-            break;
-    }
-    return {i, profondeur};
-}
 
 std::string_view Sous(std::string_view text, int64_t debut, int64_t longueur)
 {

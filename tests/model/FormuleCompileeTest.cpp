@@ -351,14 +351,41 @@ TEST_F(FormuleCelluleTest, IndexOutsideTheTextsIsTheEmptyFormula)
 // Whole recalculations, compiled and literal, of the same random grids of
 // formulas, then of the same edits: every cell's values bit for bit, both of
 // its flags, and the pass count.
+namespace {
+
+// What a random slot holds, made into the same cell for each grid compared.
+struct Contenu {
+    int32_t type = kCelVide;
+    std::vector<std::string> textes;
+    std::vector<double> stockees;
+    bool fixeCalcul = false;   // as a pasted or read cell may come
+    bool bCalcul = false;
+};
+
+std::shared_ptr<CCellule> Cree(const Contenu& c)
+{
+    if (c.type == kCelVide)
+        return nullptr;
+    std::shared_ptr<CCellule> cellule;
+    if (c.type == kCelCube) {
+        cellule = std::make_shared<CelluleForme>();
+        cellule->Constructor();
+    } else {
+        cellule = RegistreCellules::Creer(c.type);
+    }
+    for (size_t i = 0; i < c.textes.size(); ++i) {
+        cellule->SetTexte(c.textes[i], static_cast<int64_t>(i));
+        cellule->SetValNum(c.stockees[i], static_cast<int64_t>(i));
+    }
+    if (c.fixeCalcul)
+        cellule->bCalcul = c.bCalcul;
+    return cellule;
+}
+
+} // namespace
+
 class CalculAleatoireTest : public ::testing::TestWithParam<uint64_t> {
 protected:
-    struct Contenu {
-        int32_t type = kCelVide;
-        std::vector<std::string> textes;
-        std::vector<double> stockees;
-    };
-
     Contenu Tire(Generateur& g)
     {
         Contenu c;
@@ -379,24 +406,6 @@ protected:
             c.stockees.push_back(g.Chance(50) ? 0.0 : static_cast<double>(g.Tirage(5)));
         }
         return c;
-    }
-
-    static std::shared_ptr<CCellule> Cree(const Contenu& c)
-    {
-        if (c.type == kCelVide)
-            return nullptr;
-        std::shared_ptr<CCellule> cellule;
-        if (c.type == kCelCube) {
-            cellule = std::make_shared<CelluleForme>();
-            cellule->Constructor();
-        } else {
-            cellule = RegistreCellules::Creer(c.type);
-        }
-        for (size_t i = 0; i < c.textes.size(); ++i) {
-            cellule->SetTexte(c.textes[i], static_cast<int64_t>(i));
-            cellule->SetValNum(c.stockees[i], static_cast<int64_t>(i));
-        }
-        return cellule;
     }
 
     void ExpectMemesGrilles(const char* etape)
@@ -485,13 +494,6 @@ INSTANTIATE_TEST_SUITE_P(Graines, CalculAleatoireTest, ::testing::Values(11, 12,
 // runs of passes, up to the limit.
 class PassesSuiviesTest : public ::testing::TestWithParam<uint64_t> {
 protected:
-    struct Contenu {
-        int32_t type = kCelVide;
-        std::vector<std::string> textes;
-        std::vector<double> stockees;
-        bool bCalcul = false;
-    };
-
     static std::string Nom(int64_t rangee, int64_t colonne)
     {
         std::string s;
@@ -539,27 +541,9 @@ protected:
             c.textes.push_back(Texte(g, rangee, colonne));
             c.stockees.push_back(g.Chance(50) ? 0.0 : static_cast<double>(g.Tirage(5)));
         }
+        c.fixeCalcul = true;
         c.bCalcul = g.Chance(30);
         return c;
-    }
-
-    static std::shared_ptr<CCellule> Cree(const Contenu& c)
-    {
-        if (c.type == kCelVide)
-            return nullptr;
-        std::shared_ptr<CCellule> cellule;
-        if (c.type == kCelCube) {
-            cellule = std::make_shared<CelluleForme>();
-            cellule->Constructor();
-        } else {
-            cellule = RegistreCellules::Creer(c.type);
-        }
-        for (size_t i = 0; i < c.textes.size(); ++i) {
-            cellule->SetTexte(c.textes[i], static_cast<int64_t>(i));
-            cellule->SetValNum(c.stockees[i], static_cast<int64_t>(i));
-        }
-        cellule->bCalcul = c.bCalcul;   // as a pasted or read cell may come
-        return cellule;
     }
 
     // The same change to the same slot of both grids.
