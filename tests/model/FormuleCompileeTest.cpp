@@ -382,6 +382,30 @@ std::shared_ptr<CCellule> Cree(const Contenu& c)
     return cellule;
 }
 
+// The two grids hold the same pass count, grid flag, and for every slot the
+// same cell kind, flags and values bit for bit; a and b name the two ways.
+void ExpectMemesCellules(const CTableau& grilleA, const CTableau& grilleB, const std::string& etape, const char* nomA,
+                         const char* nomB)
+{
+    EXPECT_EQ(grilleA.NbPasses(), grilleB.NbPasses()) << etape;
+    EXPECT_EQ(grilleA.bCalcul, grilleB.bCalcul) << etape;
+    for (int64_t r = 0; r < grilleB.DataRangees(); ++r) {
+        for (int64_t c = 0; c < grilleB.DataColonnes(); ++c) {
+            const auto a = grilleA.Data(r, c);
+            const auto b = grilleB.Data(r, c);
+            ASSERT_EQ(a == nullptr, b == nullptr);
+            if (!a)
+                continue;
+            EXPECT_EQ(a->bCalcul, b->bCalcul) << etape << " slot " << r << "," << c;
+            EXPECT_EQ(a->bError, b->bError) << etape << " slot " << r << "," << c;
+            for (int64_t i = 0; i < a->Capacite(); ++i)
+                EXPECT_TRUE(MemeDouble(a->GetValNum(i), b->GetValNum(i)))
+                    << etape << " slot " << r << "," << c << " parameter " << i << ": \"" << a->GetTexte(i) << "\" "
+                    << nomA << " " << Montre(a->GetValNum(i)) << ", " << nomB << " " << Montre(b->GetValNum(i));
+        }
+    }
+}
+
 } // namespace
 
 class CalculAleatoireTest : public ::testing::TestWithParam<uint64_t> {
@@ -410,23 +434,7 @@ protected:
 
     void ExpectMemesGrilles(const char* etape)
     {
-        EXPECT_EQ(compilee->NbPasses(), litterale->NbPasses()) << etape;
-        EXPECT_EQ(compilee->bCalcul, litterale->bCalcul) << etape;
-        for (int64_t r = 0; r < litterale->DataRangees(); ++r) {
-            for (int64_t c = 0; c < litterale->DataColonnes(); ++c) {
-                const auto a = compilee->Data(r, c);
-                const auto b = litterale->Data(r, c);
-                ASSERT_EQ(a == nullptr, b == nullptr);
-                if (!a)
-                    continue;
-                EXPECT_EQ(a->bCalcul, b->bCalcul) << etape << " slot " << r << "," << c;
-                EXPECT_EQ(a->bError, b->bError) << etape << " slot " << r << "," << c;
-                for (int64_t i = 0; i < a->Capacite(); ++i)
-                    EXPECT_TRUE(MemeDouble(a->GetValNum(i), b->GetValNum(i)))
-                        << etape << " slot " << r << "," << c << " parameter " << i << ": \"" << a->GetTexte(i)
-                        << "\" compiled " << Montre(a->GetValNum(i)) << ", literal " << Montre(b->GetValNum(i));
-            }
-        }
+        ExpectMemesCellules(*compilee, *litterale, etape, "compiled", "literal");
     }
 
     std::shared_ptr<CTableau> compilee;
@@ -584,24 +592,7 @@ protected:
 
     void ExpectMemesGrilles(const std::string& etape)
     {
-        EXPECT_EQ(suivie->NbPasses(), complete->NbPasses()) << etape;
-        EXPECT_EQ(suivie->bCalcul, complete->bCalcul) << etape;
-        for (int64_t r = 0; r < complete->DataRangees(); ++r) {
-            for (int64_t c = 0; c < complete->DataColonnes(); ++c) {
-                const auto a = suivie->Data(r, c);
-                const auto b = complete->Data(r, c);
-                ASSERT_EQ(a == nullptr, b == nullptr);
-                if (!a)
-                    continue;
-                EXPECT_EQ(a->bCalcul, b->bCalcul) << etape << " slot " << r << "," << c;
-                EXPECT_EQ(a->bError, b->bError) << etape << " slot " << r << "," << c;
-                for (int64_t i = 0; i < a->Capacite(); ++i)
-                    EXPECT_TRUE(MemeDouble(a->GetValNum(i), b->GetValNum(i)))
-                        << etape << " slot " << r << "," << c << " parameter " << i << ": \"" << a->GetTexte(i)
-                        << "\" shorter passes " << Montre(a->GetValNum(i)) << ", full passes "
-                        << Montre(b->GetValNum(i));
-            }
-        }
+        ExpectMemesCellules(*suivie, *complete, etape, "shorter passes", "full passes");
     }
 
     void Calcul(const std::string& etape)
