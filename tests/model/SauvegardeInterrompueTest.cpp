@@ -1,0 +1,118 @@
+#include "model/CCelNum.h"
+#include "model/CTableau.h"
+#include "model/DocumentFichier.h"
+#include "model/RegistreCellules.h"
+
+#include "tests/support/ErreursEnregistrees.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A document of some hundred kilobytes, so that a save takes long enough to be
+// interrupted at many different points.
+void Remplir(CTableau& tableau, int facteur)
+{
+    tableau.InitTableau(500, 50, 20, 80);
+    for (int rangee = 0; rangee < 500; rangee += 2) {
+        for (int colonne = 0; colonne < 50; ++colonne) {
+            const int numero = rangee * 50 + colonne;
+            auto cellule = RegistreCellules::Creer(kCelNum);
+            cellule->SetTexte("=" + std::to_string(numero) + "*" + std::to_string(facteur), 0);
+            cellule->SetValNum(numero * facteur, 0);
+            tableau.SetData(rangee, colonne, cellule);
+        }
+    }
+    tableau.Modif = true;
+}
+
+std::string Octets(CTableau& tableau)
+{
+    std::ostringstream out;
+    EXPECT_TRUE(tableau.SaveTableau(out));
+    return out.str();
+}
+
+class SauvegardeInterrompue : public ErreursEnregistrees {
+protected:
+    void SetUp() override
+    {
+        ErreursEnregistrees::SetUp();
+        std::string modele = ::testing::TempDir() + "tridalo-tuee-XXXXXX";
+        ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+        dossier = modele;
+    }
+    void TearDown() override
+    {
+        std::error_code erreur;
+        fs::remove_all(dossier, erreur);
+        ErreursEnregistrees::TearDown();
+    }
+
+    fs::path dossier;
+};
+
+} // namespace
+
+// A save killed at any moment leaves at the path either the whole document it
+// replaced or the whole new one, never a mix or a cut file.
+TEST_F(SauvegardeInterrompue, KilledSaveLeavesTheWholeOldOrTheWholeNewDocument)
+{
+    CTableau documents[2];
+    Remplir(documents[0], 1);
+    Remplir(documents[1], 2);
+    const std::string octets[2] = {Octets(documents[0]), Octets(documents[1])};
+    ASSERT_TRUE(octets[0] != octets[1]);
+
+    const fs::path chemin = dossier / "doc.trd";
+    const auto debut = std::chrono::steady_clock::now();
+    ASSERT_TRUE(DocumentFichier::EcrireFichier(chemin.string(), documents[0]));
+    const auto duree = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - debut);
+
+    std::mt19937 hasard(20261214);
+    // Up to twice one save, so that some saves finish.
+    std::uniform_int_distribution<long> attente(0, duree.count() * 2 + 200);
+    int present = 0;
+    int remplaces = 0;
+    for (int tour = 0; tour < 300; ++tour) {
+        const int nouveau = 1 - present;
+        const pid_t enfant = ::fork();
+        ASSERT_NE(enfant, -1);
+        if (enfant == 0) {
+            documents[nouveau].Modif = true;
+            ::_exit(DocumentFichier::EcrireFichier(chemin.string(), documents[nouveau]) ? 0 : 1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(attente(hasard)));
+        ::kill(enfant, SIGKILL);
+        int statut = 0;
+        ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
+        ASSERT_TRUE(WIFSIGNALED(statut) || (WIFEXITED(statut) && WEXITSTATUS(statut) == 0)) << tour;
+
+        std::string lu;
+        ASSERT_TRUE(DocumentFichier::LireFichier(chemin.string(), lu)) << tour;
+        if (lu == octets[nouveau]) {
+            present = nouveau;
+            ++remplaces;
+        } else {
+            ASSERT_EQ(lu.size(), octets[present].size()) << "tour " << tour;
+            ASSERT_TRUE(lu == octets[present]) << "tour " << tour;
+        }
+    }
+    // Both outcomes must have happened, or the timing tested nothing.
+    EXPECT_GT(remplaces, 0);
+    EXPECT_LT(remplaces, 300);
+}
