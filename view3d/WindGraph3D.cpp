@@ -3,6 +3,7 @@
 #include "commun/CadreFenetre.h"
 #include "commun/Geometrie.h"
 #include "commun/Pictures.h"
+#include "model/CCellule.h"
 #include "model/CTableau.h"
 #include "model/Services.h"
 #include "model/TextesNommes.h"
@@ -259,10 +260,7 @@ bool WindGraph3D::Surface_Render()
     glPushMatrix();
     glTranslated(X0_recentrage, Y0_recentrage, Z0_recentrage);
     X3Core::X3RotateByQuaternion(Rotation);
-    if (SommetsGardes)
-        RenderSommets();
-    else
-        RenderTableau();
+    RenderTableau();
     glPopMatrix();
     return false;
 }
@@ -382,14 +380,12 @@ void WindGraph3D::RenderTableau()
 {
     if (!oTableau)
         return;
+    const CTableau& t = *oTableau;
     GLSinkOpenGL gl;
-    CacheScene3D::DessineCellules(*oTableau, gl);
-}
-
-void WindGraph3D::RenderSommets()
-{
-    if (oTableau)
-        m_Scene.Dessine(*oTableau);
+    for (int64_t r = 1; r <= t.NbRangees; ++r)
+        for (int64_t c = 1; c <= t.NbColonnes; ++c)
+            if (const std::shared_ptr<CCellule> cellule = t.Data(r - 1, c - 1))
+                cellule->Draw3D(gl, t.AffContour, t.AffSurface);
 }
 
 bool WindGraph3D::event(QEvent* event)

@@ -1,6 +1,5 @@
 #pragma once
 #include "commun/MenuCible.h"
-#include "view3d/CacheScene3D.h"
 #include "x3core/X3Core.h"
 
 #include <QString>
@@ -90,19 +89,8 @@ public:
     // The menu items this window handles while it is active, by item name.
     void AddMenuHandlers();
 
-    // True: frames replay the shapes kept in vertex arrays, recorded again
-    // when the cells or the display options change. Off, every frame runs
-    // every shape in immediate mode: with a software renderer the frame is
-    // bound by rasterisation, and the arrays gained too little for the copy
-    // of the scene they keep and compare at each frame.
-    bool SommetsGardes = false;
-
-    // Draws every non-empty cell of the grid in immediate mode; the surface's
-    // context is current.
+    // Draws every non-empty cell of the grid; the surface's context is current.
     void RenderTableau();
-    // The same from the kept vertex arrays.
-    void RenderSommets();
-    int64_t NbEnregistrements() const { return m_Scene.NbEnregistrements(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -115,6 +103,4 @@ private:
     QToolButton* BoutonImage(const QPixmap* image, int x, int y, int size);
     void DessineMaintenant();
     void StockeGeometrie();
-
-    CacheScene3D m_Scene;
 };
