@@ -27,16 +27,25 @@ constexpr int32_t kCelFormeMin = 10;   // a code from here on is a shape
 // Content of one grid slot: a list of parameters, each an entered text, a
 // computed value and a label. Cells know nothing of the grid or their place.
 class CCellule {
+    // Kept first, with Type to NbVal just below: the fields a recalculation
+    // reads of every cell then share two cache lines instead of four.
+    struct FormuleMemorisee {
+        std::string source;
+        std::shared_ptr<const FormuleCompilee> forme;
+    };
+    mutable std::vector<FormuleMemorisee> m_Formules;
+    mutable uint64_t m_Generation = NouvelleGeneration();
+
 public:
     virtual ~CCellule() = default;
 
     int32_t Type = 0;
     bool bCalcul = false;   // every parameter was computed without error
     bool bError = false;    // the latest evaluation failed
-    std::string Nom;
-    std::vector<std::string> Texte = std::vector<std::string>(2);
     std::vector<double> ValNum = std::vector<double>(2, 0.0);
+    std::vector<std::string> Texte = std::vector<std::string>(2);
     int32_t NbVal = 0;
+    std::string Nom;
     std::vector<std::string> Commentaire = std::vector<std::string>(2);
     double kAlpha = 1.0;
     double kRed = 0.98;
@@ -72,17 +81,19 @@ public:
     // so that a direct write to Texte cannot leave a stale form behind.
     const FormuleCompilee& Formule(int64_t index) const;
     void OublieFormules() const;
+    // Brings the compiled form of every parameter a calculation evaluates up
+    // to its text, as Formule(i) for each does; then FormulePreparee may read
+    // them without comparing the texts again, until a text changes.
+    void SynchroniseFormules() const;
+    const FormuleCompilee& FormulePreparee(int64_t index) const
+    {
+        const auto i = static_cast<uint64_t>(index) < Texte.size() ? static_cast<size_t>(index) : Texte.size();
+        return *m_Formules[i].forme;
+    }
     // Changes whenever the compiled forms are built again or forgotten, and
     // differs from cell to cell (a copy keeps its original's forms and number).
     uint64_t GenerationFormules() const { return m_Generation; }
 
 private:
     static uint64_t NouvelleGeneration();
-
-    struct FormuleMemorisee {
-        std::string source;
-        std::shared_ptr<const FormuleCompilee> forme;
-    };
-    mutable std::vector<FormuleMemorisee> m_Formules;
-    mutable uint64_t m_Generation = NouvelleGeneration();
 };

@@ -112,13 +112,16 @@ public:
 
 private:
     void Redessiner();
-    // lueChange: what a reference reads of the cell (bCalcul, first value's bits) changed.
-    bool CalculCellule(CCellule& cellule, bool& lueChange);
+    bool CalculCellule(CCellule& cellule);
     int64_t PassesCompletesCalcul(bool& change);
     bool SuiviPossible() const;
     void PrepareSuivi();
     void RelieLectures(uint32_t index, const CCellule* cellule);
-    static bool VoitCellule(SuiviCalcul::Vue& vue, const CCellule* cellule);
+    bool VoitCellule(SuiviCalcul::Vue& vue, const CCellule* cellule);
+    // Marks the readers of slot for this pass when they come after depuis, for the next one otherwise.
+    void MarqueLecteurs(uint32_t slot, uint32_t depuis);
+    // lueChange: what a reference reads of the cell (bCalcul, first value's bits) changed.
+    bool CalculCelluleSuivie(CCellule& cellule, SuiviCalcul::Vue& vue, bool& lueChange);
     int64_t PassesSuivies(bool& change);
 
     std::vector<std::shared_ptr<CCellule>> m_Data;

@@ -31,13 +31,11 @@ bool Different(double ancienne, double nouvelle)
 bool CTableau::CalculCell(int64_t row, int64_t column)
 {
     const std::shared_ptr<CCellule> cellule = Data(row - 1, column - 1);
-    bool lueChange = false;
-    return cellule ? CalculCellule(*cellule, lueChange) : false;
+    return cellule ? CalculCellule(*cellule) : false;
 }
 
-bool CTableau::CalculCellule(CCellule& cellule, bool& lueChange)
+bool CTableau::CalculCellule(CCellule& cellule)
 {
-    lueChange = false;
     if (cellule.GetType() == kCelText)
         return false;
 
@@ -59,9 +57,6 @@ bool CTableau::CalculCellule(CCellule& cellule, bool& lueChange)
             nouvelle = 0.0;
         if (Different(ancienne, nouvelle))
             change = true;
-        // Bit for bit: a -0 for a +0 is no change here but may be one to 1/x.
-        if (i == 0 && std::memcmp(&ancienne, &nouvelle, sizeof nouvelle) != 0)
-            lueChange = true;
         cellule.SetValNum(nouvelle, i);
         if (erreur)
             enErreur = true;
@@ -71,8 +66,6 @@ bool CTableau::CalculCellule(CCellule& cellule, bool& lueChange)
     // same value still changes what the formulas reading it get.
     if (cellule.bCalcul == enErreur || cellule.bError != enErreur)
         change = true;
-    if (cellule.bCalcul == enErreur)
-        lueChange = true;
     cellule.bCalcul = !enErreur;
     cellule.bError = enErreur;
     return change;
@@ -168,28 +161,44 @@ int64_t FormulesLues(const CCellule& cellule)
     return std::min<int64_t>(cellule.NbVal, static_cast<int64_t>(cellule.Texte.size()) + 1);
 }
 
+// Values a reference or a formula may see changed behind the calculation's
+// back: every parameter's, and the first one's even with no parameter.
+uint32_t ValeursVues(const CCellule& cellule)
+{
+    return static_cast<uint32_t>(std::min<int64_t>(std::max<int64_t>(cellule.NbVal, 1),
+                                                   static_cast<int64_t>(cellule.ValNum.size())));
+}
+
 } // namespace
 
-bool CTableau::VoitCellule(SuiviCalcul::Vue& vue, const CCellule* cellule)
+// The recalculation reads a cell's Type, NbVal, Texte and ValNum and writes
+// ValNum directly: every cell class keeps the base accessors, and a virtual
+// call for each of them cost more than the evaluation itself.
+inline bool CTableau::VoitCellule(SuiviCalcul::Vue& vue, const CCellule* cellule)
 {
     if (!cellule)
         return false;
+    SuiviCalcul& s = m_Suivi;
     bool different = vue.bCalcul != cellule->bCalcul || vue.bError != cellule->bError;
     vue.bCalcul = cellule->bCalcul;
     vue.bError = cellule->bError;
-    const uint64_t valeur0 = Bits(cellule->GetValNum(0));
-    different = different || vue.valeur0 != valeur0;
-    vue.valeur0 = valeur0;
-    // Reads past the value array give 0 whatever happens.
-    const auto n = static_cast<size_t>(std::clamp<int64_t>(cellule->NbVal, 0, static_cast<int64_t>(cellule->ValNum.size())));
-    if (vue.valeurs.size() != n) {
-        vue.valeurs.resize(n);
+    const uint32_t n = ValeursVues(*cellule);
+    if (n != vue.nbValeurs) {
+        if (n > vue.placeValeurs) {
+            // A slot's room only grows: the old one stays unused until the tables are rebuilt.
+            vue.debutValeurs = static_cast<uint32_t>(s.valeurs.size());
+            vue.placeValeurs = n;
+            s.valeurs.resize(s.valeurs.size() + n);
+        }
+        vue.nbValeurs = n;
         different = true;
     }
-    for (size_t i = 0; i < n; ++i) {
-        const uint64_t bits = Bits(cellule->GetValNum(static_cast<int64_t>(i)));
-        different = different || vue.valeurs[i] != bits;
-        vue.valeurs[i] = bits;
+    uint64_t* vues = s.valeurs.data() + vue.debutValeurs;
+    const double* valeurs = cellule->ValNum.data();
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint64_t bits = Bits(valeurs[i]);
+        different = different || vues[i] != bits;
+        vues[i] = bits;
     }
     return different;
 }
@@ -197,19 +206,13 @@ bool CTableau::VoitCellule(SuiviCalcul::Vue& vue, const CCellule* cellule)
 void CTableau::RelieLectures(uint32_t index, const CCellule* cellule)
 {
     std::vector<uint32_t>& lues = m_Suivi.lues[index];
-    for (const uint32_t slot : lues) {
-        std::vector<uint32_t>& lecteurs = m_Suivi.lecteurs[slot];
-        const auto it = std::find(lecteurs.begin(), lecteurs.end(), index);
-        if (it != lecteurs.end()) {
-            *it = lecteurs.back();
-            lecteurs.pop_back();
-        }
-    }
+    for (const uint32_t slot : lues)
+        m_Suivi.RetireLecteur(slot, index);
     lues.clear();
-    if (!cellule || cellule->GetType() == kCelText)
+    if (!cellule || cellule->Type == kCelText)
         return;
     for (int64_t i = 0; i < FormulesLues(*cellule); ++i) {
-        for (const FormuleCompilee::Operation& op : cellule->Formule(i).Programme()) {
+        for (const FormuleCompilee::Operation& op : cellule->FormulePreparee(i).Programme()) {
             if (op.code != FormuleCompilee::Code::Cellule || op.rangee < 1 || op.rangee > NbRangees || op.colonne < 1
                 || op.colonne > NbColonnes)
                 continue;
@@ -219,7 +222,18 @@ void CTableau::RelieLectures(uint32_t index, const CCellule* cellule)
     std::sort(lues.begin(), lues.end());
     lues.erase(std::unique(lues.begin(), lues.end()), lues.end());
     for (const uint32_t slot : lues)
-        m_Suivi.lecteurs[slot].push_back(index);
+        m_Suivi.AjouteLecteur(slot, index);
+}
+
+inline void CTableau::MarqueLecteurs(uint32_t slot, uint32_t depuis)
+{
+    SuiviCalcul& s = m_Suivi;
+    const SuiviCalcul::Lecteurs& l = s.lecteurs[slot];
+    const uint32_t* lecteurs = s.DebutLecteurs(l);
+    for (uint32_t k = 0; k < l.nombre; ++k) {
+        const uint32_t lecteur = lecteurs[k];
+        Marque(lecteur > depuis ? s.sales : s.suivantes, lecteur);
+    }
 }
 
 // Compares every slot with what the last Calcul left there: whatever changed
@@ -239,9 +253,19 @@ void CTableau::PrepareSuivi()
         s.vues.resize(taille);
         s.lues.resize(taille);
         s.lecteurs.resize(taille);
+        // The values' block at its full size at once: grown by doubling, its
+        // copies left holes that made the allocator give memory back to the
+        // system and fault it in again at the next document.
+        size_t valeurs = 0;
+        for (int64_t r = 0; r < NbRangees; ++r) {
+            for (int64_t c = 0; c < NbColonnes; ++c) {
+                if (const CCellule* cellule = m_Data[static_cast<size_t>(r * m_DataColonnes + c)].get())
+                    valeurs += ValeursVues(*cellule);
+            }
+        }
+        s.valeurs.reserve(valeurs);
         s.sales.assign((taille + 63) / 64, 0);
         s.suivantes.assign((taille + 63) / 64, 0);
-        s.evaluees.assign((taille + 63) / 64, 0);
     }
 
     for (int64_t r = 0; r < NbRangees; ++r) {
@@ -249,17 +273,15 @@ void CTableau::PrepareSuivi()
             const auto index = static_cast<uint32_t>(r * m_DataColonnes + c);
             const CCellule* cellule = m_Data[index].get();
             SuiviCalcul::Vue& vue = s.vues[index];
-            int64_t type = kCelVide;
+            int32_t type = kCelVide;
             int32_t nbVal = 0;
             uint64_t generation = 0;
             if (cellule) {
-                type = cellule->GetType();
+                type = cellule->Type;
                 nbVal = cellule->NbVal;
                 // Brings the compiled forms up to the texts, however these were written.
-                if (type != kCelText) {
-                    for (int64_t i = 0; i < FormulesLues(*cellule); ++i)
-                        cellule->Formule(i);
-                }
+                if (type != kCelText)
+                    cellule->SynchroniseFormules();
                 generation = cellule->GenerationFormules();
             }
             const bool autre = !vue.connue || vue.cellule != cellule || vue.type != type || vue.nbVal != nbVal
@@ -271,51 +293,119 @@ void CTableau::PrepareSuivi()
                 vue.type = type;
                 vue.nbVal = nbVal;
                 vue.generation = generation;
+                vue.premiere = cellule && type != kCelText && nbVal > 0 ? &cellule->FormulePreparee(0) : nullptr;
             }
             if (VoitCellule(vue, cellule) || autre) {
                 Marque(s.sales, index);
-                for (const uint32_t lecteur : s.lecteurs[index])
-                    Marque(s.sales, lecteur);
+                // Earlier readers too: the first pass has not reached them yet.
+                const SuiviCalcul::Lecteurs& l = s.lecteurs[index];
+                const uint32_t* lecteurs = s.DebutLecteurs(l);
+                for (uint32_t k = 0; k < l.nombre; ++k)
+                    Marque(s.sales, lecteurs[k]);
             }
         }
     }
 }
 
+// CalculCellule for a slot of the passes: the compiled forms are in step with
+// the texts since PrepareSuivi, and the slot's view follows each evaluation.
+inline bool CTableau::CalculCelluleSuivie(CCellule& cellule, SuiviCalcul::Vue& vue, bool& lueChange)
+{
+    lueChange = false;
+    if (cellule.Type == kCelText)
+        return false;
+
+    bool change = false;
+    bool enErreur = false;
+    const int64_t nbVal = cellule.NbVal;
+    const auto taille = static_cast<int64_t>(cellule.ValNum.size());
+    double* valeurs = cellule.ValNum.data();
+    if (nbVal == 1 && taille >= 1 && vue.nbValeurs == 1) {
+        // A number cell, most of a grid: the loop below, unrolled.
+        const double ancienne = valeurs[0];
+        double nouvelle = vue.premiere->Evalue(*this, enErreur);
+        if (enErreur)
+            nouvelle = 0.0;
+        if (Bits(ancienne) != Bits(nouvelle)) {
+            lueChange = true;
+            change = Different(ancienne, nouvelle);
+            valeurs[0] = nouvelle;
+        }
+        if (cellule.bCalcul == enErreur) {
+            change = true;
+            lueChange = true;
+        } else if (cellule.bError != enErreur) {
+            change = true;
+        }
+        cellule.bCalcul = !enErreur;
+        cellule.bError = enErreur;
+        vue.bCalcul = !enErreur;
+        vue.bError = enErreur;
+        m_Suivi.valeurs[vue.debutValeurs] = Bits(nouvelle);
+        return change;
+    }
+    for (int64_t i = 0; i < nbVal; ++i) {
+        const double ancienne = i < taille ? valeurs[i] : 0.0;
+        bool erreur = false;
+        const FormuleCompilee& forme = i == 0 ? *vue.premiere : cellule.FormulePreparee(i);
+        double nouvelle = forme.Evalue(*this, erreur);
+        if (erreur) {
+            nouvelle = 0.0;
+            enErreur = true;
+        }
+        // Equal bits are never a change; unequal ones are one to a reference.
+        if (Bits(ancienne) != Bits(nouvelle)) {
+            if (i == 0)
+                lueChange = true;
+            if (Different(ancienne, nouvelle))
+                change = true;
+            if (i < taille)
+                valeurs[i] = nouvelle;
+        }
+    }
+
+    if (cellule.bCalcul == enErreur || cellule.bError != enErreur)
+        change = true;
+    if (cellule.bCalcul == enErreur)
+        lueChange = true;
+    cellule.bCalcul = !enErreur;
+    cellule.bError = enErreur;
+
+    vue.bCalcul = cellule.bCalcul;
+    vue.bError = enErreur;
+    uint64_t* vues = m_Suivi.valeurs.data() + vue.debutValeurs;
+    for (uint32_t i = 0; i < vue.nbValeurs; ++i)
+        vues[i] = Bits(valeurs[i]);
+    return change;
+}
+
 int64_t CTableau::PassesSuivies(bool& change)
 {
     SuiviCalcul& s = m_Suivi;
+    const size_t mots = s.sales.size();
     int64_t passes = 0;
     do {
         ++passes;
         change = false;
-        for (size_t mot = 0; mot < s.sales.size(); ++mot) {
+        // Marking readers writes through these pointers too; no table is resized during the passes.
+        uint64_t* sales = s.sales.data();
+        for (size_t mot = 0; mot < mots; ++mot) {
             // Read again at each step: an evaluation may mark a later slot of this word.
-            while (s.sales[mot] != 0) {
-                const auto index = static_cast<uint32_t>(mot * 64 + static_cast<size_t>(__builtin_ctzll(s.sales[mot])));
-                s.sales[mot] &= s.sales[mot] - 1;
+            while (sales[mot] != 0) {
+                const uint64_t bits = sales[mot];
+                const auto index = static_cast<uint32_t>(mot * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
+                sales[mot] = bits & (bits - 1);
                 CCellule* cellule = m_Data[index].get();
                 if (!cellule)
                     continue;
-                Marque(s.evaluees, index);
                 bool lueChange = false;
-                if (CalculCellule(*cellule, lueChange))
+                if (CalculCelluleSuivie(*cellule, s.vues[index], lueChange))
                     change = true;
-                if (!lueChange)
-                    continue;
-                for (const uint32_t lecteur : s.lecteurs[index])
-                    Marque(lecteur > index ? s.sales : s.suivantes, lecteur);
+                if (lueChange)
+                    MarqueLecteurs(index, index);
             }
         }
         std::swap(s.sales, s.suivantes);
     } while (passes <= kPassesMax && change);
-
-    // What the next Calcul compares the slots with, once for each cell evaluated.
-    for (size_t mot = 0; mot < s.evaluees.size(); ++mot) {
-        while (s.evaluees[mot] != 0) {
-            const size_t index = mot * 64 + static_cast<size_t>(__builtin_ctzll(s.evaluees[mot]));
-            s.evaluees[mot] &= s.evaluees[mot] - 1;
-            VoitCellule(s.vues[index], m_Data[index].get());
-        }
-    }
     return passes;
 }

@@ -243,7 +243,11 @@ private:
             if (Car(operand, position) == kFin)
                 break;
         }
-        // Whether the slot is in the grid and calculated is known only when evaluating.
+        // Row 0 is outside every grid, and any error makes the whole formula
+        // one; whether another slot is in the grid and calculated is known
+        // only when evaluating.
+        if (rangee < 1)
+            return false;
         FormuleCompilee::Operation op{};
         op.code = Code::Cellule;
         op.rangee = static_cast<int32_t>(rangee);
@@ -314,8 +318,8 @@ FormuleCompilee::FormuleCompilee(std::string_view formula)
 {
     CompilateurFormule compilateur(*this);
     if (!compilateur.Niveau(formula, 0)) {
-        m_Erreur = true;
-        m_Code.clear();
+        m_Code.assign(1, Operation{Code::Echec, 0, 0, 0.0});
+        m_PileMax = 0;
     }
     m_Code.shrink_to_fit();
 }
@@ -336,6 +340,13 @@ void FormuleCompilee::Emet(Operation op)
             m_Code.pop_back();
             return;
         }
+        // A constant on top is the right operand: one operation instead of two.
+        if (n >= 1 && Constante(m_Code[n - 1])) {
+            m_Code[n - 1].code = op.code == Code::Multiplie ? Code::MultiplieConstante
+                : op.code == Code::Ajoute                   ? Code::AjouteConstante
+                                                            : Code::SoustraitConstante;
+            return;
+        }
     } else if (!m_Code.empty() && Constante(m_Code.back())) {
         m_Code.back().valeur = Unaire(op.code, m_Code.back().valeur);
         return;
@@ -343,21 +354,14 @@ void FormuleCompilee::Emet(Operation op)
     m_Code.push_back(op);
 }
 
-double FormuleCompilee::Evalue(const CTableau& grille, bool& error) const
+double FormuleCompilee::EvalueGrandePile(const CTableau& grille, bool& error) const
 {
-    if (m_Erreur) {
-        error = true;
-        return 0.0;
-    }
-    constexpr int kPileLocale = 32;
-    double locale[kPileLocale];
-    std::vector<double> grande;
-    double* pile = locale;
-    if (m_PileMax > kPileLocale) {
-        grande.resize(static_cast<size_t>(m_PileMax));
-        pile = grande.data();
-    }
+    std::vector<double> pile(static_cast<size_t>(m_PileMax));
+    return Execute(grille, error, pile.data());
+}
 
+double FormuleCompilee::Execute(const CTableau& grille, bool& error, double* pile) const
+{
     double* sommet = pile;   // one past the top
     for (const Operation& op : m_Code) {
         switch (op.code) {
@@ -365,29 +369,58 @@ double FormuleCompilee::Evalue(const CTableau& grille, bool& error) const
             *sommet++ = op.valeur;
             break;
         case Code::Cellule: {
-            // LectureCellule, without taking a share of the cell.
-            if (op.rangee < 1 || op.rangee > grille.NbRangees || op.colonne < 1 || op.colonne > grille.NbColonnes) {
+            // LectureCellule, without taking a share of the cell; every cell
+            // class reads its type and values through the base accessors.
+            if (op.rangee > grille.NbRangees || op.colonne > grille.NbColonnes) {
                 error = true;
                 return 0.0;
             }
             const CCellule* cellule = grille.DataBrute(op.rangee - 1, op.colonne - 1);
             double valeur = 0.0;
-            if (cellule && cellule->GetType() == kCelNum) {
+            if (cellule && cellule->Type == kCelNum) {
                 if (!cellule->bCalcul) {
                     error = true;
                     return 0.0;
                 }
-                valeur = cellule->GetValNum(0);
+                if (!cellule->ValNum.empty())
+                    valeur = cellule->ValNum[0];
             }
             *sommet++ = valeur;
             break;
         }
         case Code::Multiplie:
+            --sommet;
+            sommet[-1] = sommet[-1] * sommet[0];
+            break;
         case Code::Ajoute:
+            --sommet;
+            sommet[-1] = sommet[-1] + sommet[0];
+            break;
         case Code::Soustrait:
             --sommet;
-            sommet[-1] = Binaire(op.code, sommet[-1], sommet[0]);
+            sommet[-1] = sommet[-1] - sommet[0];
             break;
+        case Code::PlusZero:
+            sommet[-1] = sommet[-1] + 0.0;
+            break;
+        case Code::ZeroMoins:
+            sommet[-1] = 0.0 - sommet[-1];
+            break;
+        case Code::Inverse:
+            sommet[-1] = 1.0 / sommet[-1];
+            break;
+        case Code::MultiplieConstante:
+            sommet[-1] = sommet[-1] * op.valeur;
+            break;
+        case Code::AjouteConstante:
+            sommet[-1] = sommet[-1] + op.valeur;
+            break;
+        case Code::SoustraitConstante:
+            sommet[-1] = sommet[-1] - op.valeur;
+            break;
+        case Code::Echec:
+            error = true;
+            return 0.0;
         default:
             sommet[-1] = Unaire(op.code, sommet[-1]);
             break;

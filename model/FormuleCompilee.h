@@ -15,7 +15,13 @@ public:
     explicit FormuleCompilee(std::string_view formula);
 
     // As EvalExpNum: the value, or 0 with error set; error is never cleared.
-    double Evalue(const CTableau& grille, bool& error) const;
+    double Evalue(const CTableau& grille, bool& error) const
+    {
+        if (m_PileMax > kPileLocale)
+            return EvalueGrandePile(grille, error);
+        double pile[kPileLocale];
+        return Execute(grille, error, pile);
+    }
 
     enum class Code : uint8_t {
         Constante,     // push valeur
@@ -27,6 +33,9 @@ public:
         ZeroMoins,     // 0.0 - x: the same for a first term of sign -
         Inverse,       // 1.0 / x
         Sin, Cos, Tan, Sqr, Asn, Atn,
+        // A binary operation whose right operand is the constant valeur.
+        MultiplieConstante, AjouteConstante, SoustraitConstante,
+        Echec,         // the text fails whatever the grid holds: the whole program
     };
     struct Operation {
         Code code;
@@ -39,10 +48,13 @@ public:
 
 private:
     friend class CompilateurFormule;
+    static constexpr int kPileLocale = 32;
+
     void Emet(Operation op);
+    double EvalueGrandePile(const CTableau& grille, bool& error) const;
+    double Execute(const CTableau& grille, bool& error, double* pile) const;
 
     std::vector<Operation> m_Code;
     int m_PileMax = 0;
     int m_Pile = 0;   // stack height while compiling
-    bool m_Erreur = false;   // the text fails whatever the grid holds
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -562,8 +563,9 @@ protected:
         const auto a = suivie->Data(r, c);
         const auto b = complete->Data(r, c);
         const uint64_t genre = g.Tirage(10);
-        if (a && a->NbVal > 0 && genre < 5) {
-            const auto i = static_cast<int64_t>(g.Tirage(static_cast<uint64_t>(a->NbVal)));
+        const int64_t parametres = a ? std::min<int64_t>(a->NbVal, a->Capacite()) : 0;
+        if (parametres > 0 && genre < 5) {
+            const auto i = static_cast<int64_t>(g.Tirage(static_cast<uint64_t>(parametres)));
             const std::string texte = Texte(g, r + 1, c + 1);
             if (genre < 2) {
                 a->SetTexte(texte, i);
@@ -578,6 +580,9 @@ protected:
                 b->ValNum[static_cast<size_t>(i)] = v;
                 a->bCalcul = b->bCalcul = g.Chance(50);
                 a->bError = b->bError = g.Chance(50);
+                // Fewer parameters than the arrays, or more: a reference still reads the first value.
+                if (g.Chance(30))
+                    a->NbVal = b->NbVal = static_cast<int32_t>(g.Tirage(static_cast<uint64_t>(a->Capacite()) + 2));
             }
         } else if (a && genre == 5) {
             // The same cell, unchanged, put back: nothing to evaluate again.
@@ -643,6 +648,74 @@ TEST_P(PassesSuiviesTest, SameCellsPassesAndGridFlagAsFullPasses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Graines, PassesSuiviesTest, ::testing::Values(21, 22, 23, 24, 25, 20240607));
+
+// One slot read by eleven cells: as formulas stop and start reading it, its
+// readers outgrow the few kept in place and come back to them, and each
+// change of the slot must still reach every cell reading it then.
+TEST(PassesSuivies, EveryReaderOfASlotSeesItsChangesAsReadersComeAndGo)
+{
+    std::shared_ptr<CTableau> suivie = std::make_shared<CTableau>();
+    std::shared_ptr<CTableau> complete = std::make_shared<CTableau>();
+    for (const auto& grille : {suivie, complete})
+        grille->InitTableau(3, 4, 20, 80);
+    complete->PassesCompletes = true;
+    const auto Place = [&](int64_t r, int64_t c, const std::string& texte) {
+        for (const auto& grille : {suivie, complete}) {
+            auto cellule = RegistreCellules::Creer(kCelNum);
+            cellule->SetTexte(texte, 0);
+            grille->SetData(r, c, cellule);
+        }
+    };
+    const auto Lecteur = [](int64_t k) { return "=A1*" + std::to_string(k + 2); };
+    Place(0, 0, "1");
+    for (int64_t k = 0; k < 11; ++k)
+        Place((k + 1) / 4, (k + 1) % 4, Lecteur(k));
+    suivie->Calcul();
+    complete->Calcul();
+    ExpectMemesCellules(*suivie, *complete, "first", "shorter passes", "full passes");
+
+    // Eleven readers leave one by one, then come back; A1 changes every time.
+    std::vector<bool> lit(11, true);
+    for (int64_t etape = 0; etape < 22; ++etape) {
+        const int64_t k = etape % 11;
+        lit[static_cast<size_t>(k)] = !lit[static_cast<size_t>(k)];
+        Place((k + 1) / 4, (k + 1) % 4, lit[static_cast<size_t>(k)] ? Lecteur(k) : "=7");
+        for (const auto& grille : {suivie, complete})
+            grille->Data(0, 0)->SetTexte(std::to_string(etape + 2), 0);
+        suivie->Calcul();
+        complete->Calcul();
+        const std::string nom = "step " + std::to_string(etape);
+        ExpectMemesCellules(*suivie, *complete, nom, "shorter passes", "full passes");
+        for (int64_t j = 0; j < 11; ++j) {
+            const double attendue = lit[static_cast<size_t>(j)] ? static_cast<double>((etape + 2) * (j + 2)) : 7.0;
+            EXPECT_EQ(suivie->Data((j + 1) / 4, (j + 1) % 4)->GetValNum(0), attendue) << nom << " reader " << j;
+        }
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
+// A reference reads a number cell's first value even when the cell has no
+// parameter left to compute: a value written there directly is still seen.
+TEST(PassesSuivies, ValueWrittenInACellWithoutParametersWakesItsReaders)
+{
+    auto grille = std::make_shared<CTableau>();
+    grille->InitTableau(2, 2, 20, 80);
+    auto lecteur = RegistreCellules::Creer(kCelNum);
+    lecteur->SetTexte("=B1*2", 0);
+    grille->SetData(0, 0, lecteur);
+    auto lue = RegistreCellules::Creer(kCelNum);
+    lue->SetTexte("5", 0);
+    grille->SetData(0, 1, lue);
+    grille->Calcul();
+    EXPECT_EQ(lecteur->GetValNum(0), 10.0);
+
+    lue->NbVal = 0;
+    grille->Calcul();
+    lue->ValNum[0] = 4.0;
+    grille->Calcul();
+    EXPECT_EQ(lecteur->GetValNum(0), 8.0);
+}
 
 // A formula reading an empty slot is woken when a cell arrives there; a
 // cell removed, or put back unchanged, is seen as well.
