@@ -84,10 +84,9 @@ TEST_F(SauvegardeInterrompue, KilledSaveLeavesTheWholeOldOrTheWholeNewDocument)
     const auto duree = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - debut);
 
     std::mt19937 hasard(20261214);
-    // Up to twice one save, so that some saves finish.
     std::uniform_int_distribution<long> attente(0, duree.count() * 2 + 200);
     int present = 0;
-    int remplaces = 0;
+    int interrompues = 0;
     for (int tour = 0; tour < 300; ++tour) {
         const int nouveau = 1 - present;
         const pid_t enfant = ::fork();
@@ -96,23 +95,27 @@ TEST_F(SauvegardeInterrompue, KilledSaveLeavesTheWholeOldOrTheWholeNewDocument)
             documents[nouveau].Modif = true;
             ::_exit(DocumentFichier::EcrireFichier(chemin.string(), documents[nouveau]) ? 0 : 1);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(attente(hasard)));
-        ::kill(enfant, SIGKILL);
+        // One save in ten runs to its end, whatever the machine's load.
+        const bool tuer = tour % 10 != 9;
+        if (tuer) {
+            std::this_thread::sleep_for(std::chrono::microseconds(attente(hasard)));
+            ::kill(enfant, SIGKILL);
+        }
         int statut = 0;
         ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
         ASSERT_TRUE(WIFSIGNALED(statut) || (WIFEXITED(statut) && WEXITSTATUS(statut) == 0)) << tour;
+        if (WIFSIGNALED(statut))
+            ++interrompues;
 
         std::string lu;
         ASSERT_TRUE(DocumentFichier::LireFichier(chemin.string(), lu)) << tour;
         if (lu == octets[nouveau]) {
             present = nouveau;
-            ++remplaces;
         } else {
+            ASSERT_TRUE(tuer) << "a finished save left the old document, tour " << tour;
             ASSERT_EQ(lu.size(), octets[present].size()) << "tour " << tour;
             ASSERT_TRUE(lu == octets[present]) << "tour " << tour;
         }
     }
-    // Both outcomes must have happened, or the timing tested nothing.
-    EXPECT_GT(remplaces, 0);
-    EXPECT_LT(remplaces, 300);
+    EXPECT_GT(interrompues, 100);
 }
