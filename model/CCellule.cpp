@@ -5,46 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 
 namespace {
 
 bool DansTableau(int64_t index, size_t size)
 {
     return index >= 0 && static_cast<uint64_t>(index) < size;
-}
-
-// As ==, without a library call for the few characters of a formula.
-bool MemeTexte(const std::string& a, const std::string& b)
-{
-    const size_t n = a.size();
-    if (n != b.size())
-        return false;
-    const char* x = a.data();
-    const char* y = b.data();
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t u = 0;
-        uint64_t v = 0;
-        std::memcpy(&u, x + i, 8);
-        std::memcpy(&v, y + i, 8);
-        if (u != v)
-            return false;
-    }
-    if (i + 4 <= n) {
-        uint32_t u = 0;
-        uint32_t v = 0;
-        std::memcpy(&u, x + i, 4);
-        std::memcpy(&v, y + i, 4);
-        if (u != v)
-            return false;
-        i += 4;
-    }
-    for (; i < n; ++i) {
-        if (x[i] != y[i])
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -105,27 +71,26 @@ const FormuleCompilee& CCellule::Formule(int64_t index) const
     const size_t i = dedans ? static_cast<size_t>(index) : Texte.size();
     if (m_Formules.size() <= i)
         m_Formules.resize(i + 1);
-    FormuleMemorisee& m = m_Formules[i];
-    if (!m.forme || m.source != texte) {
+    std::shared_ptr<const FormuleMemorisee>& m = m_Formules[i];
+    if (!m || m->source != texte) {
         std::string_view formule = texte;
         if (!formule.empty() && formule[0] == '=')
             formule.remove_prefix(1);
-        m.forme = std::make_shared<const FormuleCompilee>(formule);
-        m.source = texte;
+        m = std::make_shared<const FormuleMemorisee>(texte, formule);
         m_Generation = NouvelleGeneration();
     }
-    return *m.forme;
+    return m->forme;
 }
 
-void CCellule::SynchroniseFormules() const
+void CCellule::SynchroniseParametres() const
 {
     // Parameters past the text array all read the empty formula, one slot past the others.
     const size_t textes = Texte.size();
     const auto lues = static_cast<size_t>(std::clamp<int64_t>(NbVal, 0, static_cast<int64_t>(textes) + 1));
     for (size_t i = 0; i < lues; ++i) {
         if (i < m_Formules.size()) {
-            const FormuleMemorisee& m = m_Formules[i];
-            if (m.forme && (i == textes || MemeTexte(m.source, Texte[i])))
+            const std::shared_ptr<const FormuleMemorisee>& m = m_Formules[i];
+            if (m && (i == textes || MemeTexte(m->source, Texte[i])))
                 continue;
         }
         Formule(static_cast<int64_t>(i));

@@ -1,12 +1,14 @@
 #pragma once
+#include "model/FormuleCompilee.h"
+
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CFluxEcriture;
 class CFluxLecture;
-class FormuleCompilee;
 class GLSink;
 class Graphics;
 struct ValeursMinMax;
@@ -27,13 +29,16 @@ constexpr int32_t kCelFormeMin = 10;   // a code from here on is a shape
 // Content of one grid slot: a list of parameters, each an entered text, a
 // computed value and a label. Cells know nothing of the grid or their place.
 class CCellule {
+    // A form with the text it was built from, shared whole by a cell's
+    // copies: a copy then holds one pointer per parameter, not a text too.
+    struct FormuleMemorisee {
+        FormuleMemorisee(const std::string& texte, std::string_view formule) : source(texte), forme(formule) {}
+        std::string source;
+        FormuleCompilee forme;
+    };
     // Kept first, with Type to NbVal just below: the fields a recalculation
     // reads of every cell then share two cache lines instead of four.
-    struct FormuleMemorisee {
-        std::string source;
-        std::shared_ptr<const FormuleCompilee> forme;
-    };
-    mutable std::vector<FormuleMemorisee> m_Formules;
+    mutable std::vector<std::shared_ptr<const FormuleMemorisee>> m_Formules;
     mutable uint64_t m_Generation = NouvelleGeneration();
 
 public:
@@ -84,11 +89,24 @@ public:
     // Brings the compiled form of every parameter a calculation evaluates up
     // to its text, as Formule(i) for each does; then FormulePreparee may read
     // them without comparing the texts again, until a text changes.
-    void SynchroniseFormules() const;
+    void SynchroniseFormules() const
+    {
+        // Checked here, without a call: at each Calcul most cells' texts are
+        // those their forms were built from.
+        const auto n = static_cast<size_t>(NbVal);
+        if (NbVal > 0 && n <= Texte.size() && n <= m_Formules.size()) {
+            size_t i = 0;
+            while (i < n && m_Formules[i] && MemeTexte(m_Formules[i]->source, Texte[i]))
+                ++i;
+            if (i == n)
+                return;
+        }
+        SynchroniseParametres();
+    }
     const FormuleCompilee& FormulePreparee(int64_t index) const
     {
         const auto i = static_cast<uint64_t>(index) < Texte.size() ? static_cast<size_t>(index) : Texte.size();
-        return *m_Formules[i].forme;
+        return m_Formules[i]->forme;
     }
     // Changes whenever the compiled forms are built again or forgotten, and
     // differs from cell to cell (a copy keeps its original's forms and number).
@@ -96,4 +114,38 @@ public:
 
 private:
     static uint64_t NouvelleGeneration();
+    void SynchroniseParametres() const;
+
+    // As ==, without a library call for the few characters of a formula.
+    static bool MemeTexte(const std::string& a, const std::string& b)
+    {
+        const size_t n = a.size();
+        if (n != b.size())
+            return false;
+        const char* x = a.data();
+        const char* y = b.data();
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t u = 0;
+            uint64_t v = 0;
+            std::memcpy(&u, x + i, 8);
+            std::memcpy(&v, y + i, 8);
+            if (u != v)
+                return false;
+        }
+        if (i + 4 <= n) {
+            uint32_t u = 0;
+            uint32_t v = 0;
+            std::memcpy(&u, x + i, 4);
+            std::memcpy(&v, y + i, 4);
+            if (u != v)
+                return false;
+            i += 4;
+        }
+        for (; i < n; ++i) {
+            if (x[i] != y[i])
+                return false;
+        }
+        return true;
+    }
 };

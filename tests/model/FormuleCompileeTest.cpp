@@ -349,6 +349,35 @@ TEST_F(FormuleCelluleTest, IndexOutsideTheTextsIsTheEmptyFormula)
     }
 }
 
+// The cells of one reading share their model's forms: a text changed in one
+// of them gives it a form of its own and leaves the others and the model theirs.
+TEST(FormulesPartagees, TextChangedInOneCopyReachesNoOtherCell)
+{
+    auto grille = std::make_shared<CTableau>();
+    grille->InitTableau(1, 3, 20, 80);
+    RegistreCellules::Lot lot;
+    auto a = lot.Creer(kCelNum);
+    auto b = lot.Creer(kCelNum);
+    ASSERT_EQ(&a->Formule(0), &b->Formule(0));
+    const FormuleCompilee* partagee = &b->Formule(0);
+    grille->SetData(0, 0, a);
+    grille->SetData(0, 1, b);
+
+    a->Texte[0] = "=4";   // as a direct write does, behind SetTexte's back
+    grille->Calcul();
+    EXPECT_EQ(a->GetValNum(0), 4.0);
+    EXPECT_EQ(b->GetValNum(0), 0.0);
+    EXPECT_EQ(&b->Formule(0), partagee);
+
+    auto c = lot.Creer(kCelNum);
+    EXPECT_EQ(c->GetTexte(0), b->GetTexte(0));
+    EXPECT_EQ(&c->Formule(0), partagee);
+    grille->SetData(0, 2, c);
+    grille->Calcul();
+    EXPECT_EQ(c->GetValNum(0), 0.0);
+    EXPECT_FALSE(c->bError);
+}
+
 // Whole recalculations, compiled and literal, of the same random grids of
 // formulas, then of the same edits: every cell's values bit for bit, both of
 // its flags, and the pass count.
