@@ -7,6 +7,7 @@
 #include "model/Services.h"
 #include "model/TextesNommes.h"
 
+#include "tests/support/DossierSauvegarde.h"
 #include "tests/support/ErreursEnregistrees.h"
 #include "tests/support/Octets.h"
 
@@ -421,42 +422,6 @@ TEST_F(DocumentFileTest, SaveThroughALinkReplacesTheFileItNames)
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder of its own per test, so that a file left behind shows.
-class DossierSauvegarde : public DocumentFileTest {
-protected:
-    void SetUp() override
-    {
-        DocumentFileTest::SetUp();
-        std::string modele = ::testing::TempDir() + "tridalo-sauve-XXXXXX";
-        ASSERT_NE(::mkdtemp(modele.data()), nullptr);
-        dossier = modele;
-    }
-    void TearDown() override
-    {
-        std::error_code erreur;
-        fs::permissions(dossier, fs::perms::owner_all, fs::perm_options::add, erreur);
-        fs::remove_all(dossier, erreur);
-        DocumentFileTest::TearDown();
-    }
-
-    std::vector<std::string> Contenu() const
-    {
-        std::vector<std::string> noms;
-        for (const auto& entree : fs::directory_iterator(dossier))
-            noms.push_back(entree.path().filename().string());
-        std::sort(noms.begin(), noms.end());
-        return noms;
-    }
-    static std::string Lu(const fs::path& chemin)
-    {
-        std::string bytes;
-        EXPECT_TRUE(DocumentFichier::LireFichier(chemin.string(), bytes)) << chemin;
-        return bytes;
-    }
-
-    fs::path dossier;
-};
 
 // A grid whose document does not fit in 4 KB, unlike the one already saved.
 void Grand(CTableau& tableau)

@@ -3,7 +3,7 @@
 #include "model/DocumentFichier.h"
 #include "model/RegistreCellules.h"
 
-#include "tests/support/ErreursEnregistrees.h"
+#include "tests/support/DossierSauvegarde.h"
 
 #include <gtest/gtest.h>
 
@@ -47,24 +47,7 @@ std::string Octets(CTableau& tableau)
     return out.str();
 }
 
-class SauvegardeInterrompue : public ErreursEnregistrees {
-protected:
-    void SetUp() override
-    {
-        ErreursEnregistrees::SetUp();
-        std::string modele = ::testing::TempDir() + "tridalo-tuee-XXXXXX";
-        ASSERT_NE(::mkdtemp(modele.data()), nullptr);
-        dossier = modele;
-    }
-    void TearDown() override
-    {
-        std::error_code erreur;
-        fs::remove_all(dossier, erreur);
-        ErreursEnregistrees::TearDown();
-    }
-
-    fs::path dossier;
-};
+using SauvegardeInterrompue = DossierSauvegarde;
 
 } // namespace
 

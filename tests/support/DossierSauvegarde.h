@@ -1,0 +1,51 @@
+#pragma once
+#include "model/DocumentFichier.h"
+
+#include "tests/support/ErreursEnregistrees.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <stdlib.h>
+
+// A folder of its own per test, so that a file left behind shows.
+class DossierSauvegarde : public ErreursEnregistrees {
+protected:
+    void SetUp() override
+    {
+        ErreursEnregistrees::SetUp();
+        std::string modele = ::testing::TempDir() + "tridalo-sauve-XXXXXX";
+        ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+        dossier = modele;
+    }
+    void TearDown() override
+    {
+        std::error_code erreur;
+        std::filesystem::permissions(dossier, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, erreur);
+        std::filesystem::remove_all(dossier, erreur);
+        ErreursEnregistrees::TearDown();
+    }
+
+    std::vector<std::string> Contenu() const
+    {
+        std::vector<std::string> noms;
+        for (const auto& entree : std::filesystem::directory_iterator(dossier))
+            noms.push_back(entree.path().filename().string());
+        std::sort(noms.begin(), noms.end());
+        return noms;
+    }
+    static std::string Lu(const std::filesystem::path& chemin)
+    {
+        std::string bytes;
+        EXPECT_TRUE(DocumentFichier::LireFichier(chemin.string(), bytes)) << chemin;
+        return bytes;
+    }
+
+    std::filesystem::path dossier;
+};
