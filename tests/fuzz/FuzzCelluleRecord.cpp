@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::shared_ptr<CCellule> relue = RegistreCellules::Creer(code);
     CFluxLecture relecture(ecrit);
     Exige(relue->Read(relecture) && relecture.Restant() == 0, "a written record reads whole");
-    ExigeMemeCellule(*cellule, *relue, true, "a written record reads back the same");
+    ExigeMemeCellule(*cellule, *relue, "a written record reads back the same");
     for (int64_t i = 0; i < cellule->Capacite(); ++i)
         Exige(cellule->Commentaire[static_cast<size_t>(i)] == relue->Commentaire[static_cast<size_t>(i)],
               "the labels come from the constructor");

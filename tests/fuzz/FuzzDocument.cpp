@@ -36,15 +36,7 @@ void ExigeMemeTableau(const CTableau& a, const CTableau& b)
     Exige(a.SensLectHori == b.SensLectHori && a.SensLectVerti == b.SensLectVerti, p, "directions");
     Exige(a.AffContour == b.AffContour && a.AffSurface == b.AffSurface && a.AffSurfGris == b.AffSurfGris, p,
           "options");
-    for (int64_t r = 0; r < a.NbRangees; ++r) {
-        for (int64_t c = 0; c < a.NbColonnes; ++c) {
-            const CCellule* ca = a.DataBrute(r, c);
-            const CCellule* cb = b.DataBrute(r, c);
-            Exige((ca == nullptr) == (cb == nullptr), p, "empty slot");
-            if (ca)
-                ExigeMemeCellule(*ca, *cb, true, p);
-        }
-    }
+    ExigeMemesCases(a, b, p);
 }
 
 // A paint surface that draws nothing, with the metrics of a fixed-width font.

@@ -102,14 +102,7 @@ std::shared_ptr<CTableau> Grille(const std::vector<std::string>& lignes)
 void ExigeMemesValeurs(const CTableau& a, const CTableau& b, const char* propriete)
 {
     Exige(a.bCalcul == b.bCalcul, propriete, "grid bCalcul");
-    for (int64_t r = 0; r < a.NbRangees; ++r)
-        for (int64_t c = 0; c < a.NbColonnes; ++c) {
-            const CCellule* ca = a.DataBrute(r, c);
-            const CCellule* cb = b.DataBrute(r, c);
-            Exige((ca == nullptr) == (cb == nullptr), propriete, "slot");
-            if (ca)
-                ExigeMemeCellule(*ca, *cb, true, propriete);
-        }
+    ExigeMemesCases(a, b, propriete);
 }
 
 void ExigeDansBornes(const CTableau& t, double x, double y, double z)

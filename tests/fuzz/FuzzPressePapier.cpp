@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Exige(PressePapier::CodeType(copie) == cellule->GetType(), "the record's code is the cell's");
     const std::shared_ptr<CCellule> collee = PressePapier::Lecture(copie);
     Exige(collee != nullptr, "a copied cell pastes");
-    ExigeMemeCellule(*cellule, *collee, true, "a copied cell pastes back the same");
+    ExigeMemeCellule(*cellule, *collee, "a copied cell pastes back the same");
     Exige(PressePapier::Enregistrement(*collee) == copie, "copy, paste, copy gives the same record");
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "model/CCellule.h"
+#include "model/CTableau.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +32,7 @@ inline bool MemesBits(double a, double b)
 
 // What a record or a save keeps of a cell: its class, type code, name, and
 // every parameter's entered text and value; with drapeaux, the two flags too.
-inline void ExigeMemeCellule(const CCellule& a, const CCellule& b, bool drapeaux, const char* propriete)
+inline void ExigeMemeCellule(const CCellule& a, const CCellule& b, const char* propriete)
 {
     Exige(typeid(a) == typeid(b), propriete, "class");
     Exige(a.Type == b.Type, propriete, "Type " + std::to_string(a.Type) + " " + std::to_string(b.Type));
@@ -41,9 +42,21 @@ inline void ExigeMemeCellule(const CCellule& a, const CCellule& b, bool drapeaux
         Exige(a.GetTexte(i) == b.GetTexte(i), propriete, "Texte " + std::to_string(i));
         Exige(MemesBits(a.GetValNum(i), b.GetValNum(i)), propriete, "ValNum " + std::to_string(i));
     }
-    if (drapeaux) {
-        Exige(a.bCalcul == b.bCalcul, propriete, "bCalcul");
-        Exige(a.bError == b.bError, propriete, "bError");
+    Exige(a.bCalcul == b.bCalcul, propriete, "bCalcul");
+    Exige(a.bError == b.bError, propriete, "bError");
+}
+
+// Every slot of two grids of the same size: both empty, or the same cell.
+inline void ExigeMemesCases(const CTableau& a, const CTableau& b, const char* propriete)
+{
+    for (int64_t r = 0; r < a.NbRangees; ++r) {
+        for (int64_t c = 0; c < a.NbColonnes; ++c) {
+            const CCellule* ca = a.DataBrute(r, c);
+            const CCellule* cb = b.DataBrute(r, c);
+            Exige((ca == nullptr) == (cb == nullptr), propriete, "empty slot");
+            if (ca)
+                ExigeMemeCellule(*ca, *cb, propriete);
+        }
     }
 }
 
