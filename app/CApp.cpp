@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QOpenGLWidget>
 #include <QStandardPaths>
+#include <QWindow>
 
 const char* const CApp::kLongVersion = "Tridalo 2.1.1";
 const char* const CApp::kShortVersion = "2.1.1";
@@ -37,6 +39,9 @@ namespace {
 // Far above any document the program writes (a 500 x 50 grid of the largest
 // cells stays under 90 MB); a larger file is refused before it is read.
 constexpr qint64 kTailleMaxDocument = qint64{128} * 1024 * 1024;
+
+// Long enough for a window manager to map the frame on a loaded machine.
+constexpr qint64 kAttenteCadreMs = 3000;
 
 void InstalleTypesFichiers()
 {
@@ -152,8 +157,21 @@ void CApp::Demarre(const QStringList& fichiers)
     // After the frame shows, so that the about window stands above it.
     Event_Opening();
     OuvreFenetreDefaut();
+    if (!fichiers.isEmpty())
+        AttendCadre();
     for (const QString& fichier : fichiers)
         Event_DocumentOpened(fichier);
+}
+
+// The window manager gives the maximised frame its size only once it shows
+// it; the documents' windows are kept within that size, not the one before.
+void CApp::AttendCadre()
+{
+    QWindow* fenetre = m_Frame->windowHandle();
+    QElapsedTimer attente;
+    attente.start();
+    while (fenetre && !fenetre->isExposed() && attente.elapsed() < kAttenteCadreMs)
+        processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 void CApp::OuvreFenetreDefaut()

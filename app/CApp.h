@@ -77,7 +77,7 @@ public:
     // every window that is left as it was, when a document keeps its window.
     bool Quitte();
 
-    // Shows the characteristics window with no parent.
+    // Shows the characteristics window, floating above the frame.
     void MontreCaracteristiques();
 
 protected:
@@ -85,6 +85,8 @@ protected:
 
 private:
     void AddMenuHandlers();
+    // Lets the frame reach the screen, so that it has its size.
+    void AttendCadre();
 
     QMainWindow* m_Frame = nullptr;   // owned
     QMdiArea* m_Zone = nullptr;

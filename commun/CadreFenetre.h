@@ -13,6 +13,13 @@ namespace CadreFenetre {
 // windows without a frame, where those windows are top-level.
 void DefinirZoneDocuments(QMdiArea* zone);
 QMdiArea* ZoneDocuments();
+// The frame window that holds the area, parent of the floating windows and
+// dialogs so that they stay above it; none without an area.
+QWidget* Principale();
+// Brings the shown dialogs of the frame (error, about, options) above every
+// other window of the program: a floating window shown or clicked after them
+// must not hide them.
+void RemonteDialogues();
 
 // Puts w, not yet shown, into a new sub-window of the area when there is one.
 void InsereDansZone(QWidget* w);

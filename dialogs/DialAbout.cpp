@@ -1,5 +1,6 @@
 #include "dialogs/DialAbout.h"
 
+#include "commun/CadreFenetre.h"
 #include "commun/Pictures.h"
 #include "model/TextesNommes.h"
 
@@ -61,8 +62,9 @@ QString Texte(const std::string& texte)
 
 } // namespace
 
+// A window of the frame, so that a click in the frame does not bury it.
 DialAbout::DialAbout()
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : QWidget(CadreFenetre::Principale(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowCloseButtonHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -1,5 +1,6 @@
 #include "dialogs/ErreurWindow.h"
 
+#include "commun/CadreFenetre.h"
 #include "commun/Pictures.h"
 #include "model/Services.h"
 
@@ -40,8 +41,9 @@ constexpr int kGaucheMessageLong = 92;
 
 } // namespace
 
+// A window of the frame, so that a click in the frame does not bury it.
 ErreurWindow::ErreurWindow()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : QDialog(CadreFenetre::Principale(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowMinimizeButtonHint)
 {
     setWindowTitle(QString());

@@ -1,5 +1,6 @@
 #include "dialogs/OptionDoc.h"
 
+#include "commun/CadreFenetre.h"
 #include "model/CTableau.h"
 #include "model/Module1.h"
 #include "model/TextesNommes.h"
@@ -64,8 +65,9 @@ int64_t TailleSaisie(const QString& saisie, int64_t min, int64_t max, int64_t de
 
 } // namespace
 
+// A window of the frame, so that a click in the frame does not bury it.
 OptionDoc::OptionDoc()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : QDialog(CadreFenetre::Principale(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowMinimizeButtonHint)
 {
     setWindowTitle(Texte(TextFenetre::OptionsDocument()));

@@ -14,7 +14,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QMdiArea>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -116,20 +115,10 @@ QTableWidgetItem* Element(const QString& texte, bool editable)
 
 } // namespace
 
-namespace {
-
-// A floating window stays above the frame that holds the documents, also
-// when the user clicks in the frame; without a frame it stands alone.
-QWidget* Flotte()
-{
-    QMdiArea* zone = CadreFenetre::ZoneDocuments();
-    return zone ? zone->window() : nullptr;
-}
-
-} // namespace
-
 caracteristics::caracteristics()
-    : QWidget(Flotte(), Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+    // Above the frame that holds the documents, also when the user clicks
+    // in the frame; without a frame it stands alone.
+    : QWidget(CadreFenetre::Principale(), Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                            | Qt::WindowMinMaxButtonsHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -334,6 +323,18 @@ void caracteristics::ModifCaracteristique(int64_t row, int64_t column)
         pTableau->Modif = true;
         pTableau->Calcul();
     }
+}
+
+bool caracteristics::event(QEvent* event)
+{
+    // Shown or clicked, this window comes to the front; a message or dialog
+    // the user has not answered yet goes back above it. After the show
+    // itself, once the window is on screen.
+    if (event->type() == QEvent::Show)
+        QMetaObject::invokeMethod(this, &CadreFenetre::RemonteDialogues, Qt::QueuedConnection);
+    else if (event->type() == QEvent::WindowActivate)
+        CadreFenetre::RemonteDialogues();
+    return QWidget::event(event);
 }
 
 void caracteristics::closeEvent(QCloseEvent* event)

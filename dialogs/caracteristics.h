@@ -58,6 +58,7 @@ public:
     const LignesCaract& Lignes() const { return m_Lignes; }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
