@@ -27,7 +27,6 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QOpenGLWidget>
 #include <QStandardPaths>
 #include <QWindow>
 
@@ -110,11 +109,6 @@ CApp::CApp(int& argc, char** argv) : QApplication(argc, argv)
     m_Frame = new QMainWindow;
     m_Zone = new QMdiArea(m_Frame);
     m_Frame->setCentralWidget(m_Zone);
-    // The frame composes its content through OpenGL from the start: Qt
-    // would otherwise make its native window anew for the first 3D window,
-    // which drops the characteristics window behind it.
-    auto* amorceGL = new QOpenGLWidget(m_Frame);
-    amorceGL->hide();
     CadreFenetre::DefinirZoneDocuments(m_Zone);
     if (const QPixmap* icone = IconeApplication128x128())
         m_Frame->setWindowIcon(QIcon(*icone));

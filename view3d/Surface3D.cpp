@@ -1,8 +1,14 @@
 #include "view3d/Surface3D.h"
 
 #include <QMouseEvent>
-#include <QSurfaceFormat>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QPainter>
 #include <QWheelEvent>
+#include <qopengl.h>
+
+#include <cmath>
 
 namespace {
 
@@ -11,61 +17,154 @@ constexpr double kUnitesParCran = 120.0;
 
 } // namespace
 
-Surface3D::Surface3D(QWidget* parent) : QOpenGLWidget(parent)
+Surface3D::Surface3D(QWidget* parent) : QWidget(parent)
 {
     // The shapes draw in immediate mode, which only a compatibility context has.
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setRedBufferSize(8);
-    format.setGreenBufferSize(8);
-    format.setBlueBufferSize(8);
-    format.setDepthBufferSize(24);
-    setFormat(format);
-    // Keeps a frame drawn by RenderMaintenant in the framebuffer until shown.
-    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    m_Format.setRenderableType(QSurfaceFormat::OpenGL);
+    m_Format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    m_Format.setRedBufferSize(8);
+    m_Format.setGreenBufferSize(8);
+    m_Format.setBlueBufferSize(8);
+    m_Format.setDepthBufferSize(24);
+    // Every pixel comes from the frame: nothing to clear beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-// update() alone would draw later, at the next composition; the handlers
-// want the frame drawn within them.
-void Surface3D::RenderMaintenant()
+Surface3D::~Surface3D()
 {
-    if (isValid() && isVisible()) {
-        makeCurrent();
-        Dessine();
-        m_ImageFraiche = true;
+    // The frame buffer goes with its context current.
+    if (m_Contexte && m_Hors)
+        m_Contexte->makeCurrent(m_Hors.get());
+    m_Tampon.reset();
+    if (m_Contexte)
+        m_Contexte->doneCurrent();
+}
+
+bool Surface3D::Prepare()
+{
+    if (m_Contexte)
+        return true;
+    if (m_Echec)
+        return false;
+    auto contexte = std::make_unique<QOpenGLContext>();
+    contexte->setFormat(m_Format);
+    auto hors = std::make_unique<QOffscreenSurface>();
+    hors->setFormat(m_Format);
+    hors->create();
+    if (!contexte->create() || !hors->isValid() || !contexte->makeCurrent(hors.get())) {
+        m_Echec = true;
+        return false;
     }
-    update();
+    m_Hors = std::move(hors);
+    m_Contexte = std::move(contexte);
+    if (Opening)
+        Opening();
+    return true;
+}
+
+bool Surface3D::Tampon()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize taille(static_cast<int>(std::lround(width() * ratio)), static_cast<int>(std::lround(height() * ratio)));
+    if (taille.isEmpty())
+        return false;
+    if (!m_Tampon || m_Tampon->size() != taille) {
+        m_Tampon.reset();
+        m_Tampon = std::make_unique<QOpenGLFramebufferObject>(taille, QOpenGLFramebufferObject::CombinedDepthStencil);
+        if (!m_Tampon->isValid()) {
+            m_Tampon.reset();
+            return false;
+        }
+        m_Tampon->bind();
+        if (Resized)
+            Resized();
+        return true;
+    }
+    return m_Tampon->bind();
+}
+
+bool Surface3D::isValid() const
+{
+    return m_Contexte && m_Contexte->isValid();
+}
+
+void Surface3D::makeCurrent()
+{
+    if (!Prepare())
+        return;
+    m_Contexte->makeCurrent(m_Hors.get());
+    Tampon();
+}
+
+void Surface3D::doneCurrent()
+{
+    if (m_Contexte)
+        m_Contexte->doneCurrent();
+}
+
+QSurfaceFormat Surface3D::format() const
+{
+    return m_Format;
 }
 
 void Surface3D::Dessine()
 {
+    if (!Prepare())
+        return;
+    m_Contexte->makeCurrent(m_Hors.get());
+    if (!Tampon())
+        return;
     ++m_NbImages;
     if (Render)
         Render();
+    // Read back as the screen shows it: the alpha channel is not composed.
+    const QSize taille = m_Tampon->size();
+    QImage image(taille, QImage::Format_RGBX8888);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, taille.width(), taille.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    m_Image = image.mirrored().convertToFormat(QImage::Format_RGB32);
+    m_Image.setDevicePixelRatio(devicePixelRatioF());
+    m_ImageAJour = true;
 }
 
-void Surface3D::initializeGL()
+// update() alone would draw later, at the next paint; the handlers want the
+// frame drawn within them.
+void Surface3D::RenderMaintenant()
 {
-    if (Opening)
-        Opening();
+    if (isVisible())
+        Dessine();
+    else
+        m_ImageAJour = false;
+    update();
 }
 
-void Surface3D::resizeGL(int, int)
+void Surface3D::ImagePerimee()
 {
-    // A new size means a new framebuffer: whatever was drawn is gone.
-    m_ImageFraiche = false;
-    if (Resized)
-        Resized();
+    m_ImageAJour = false;
 }
 
-void Surface3D::paintGL()
+QImage Surface3D::grabFramebuffer()
 {
-    if (m_ImageFraiche) {
-        m_ImageFraiche = false;
-        return;
-    }
     Dessine();
+    return m_Image;
+}
+
+void Surface3D::paintEvent(QPaintEvent*)
+{
+    if (!m_ImageAJour)
+        Dessine();
+    QPainter peintre(this);
+    if (m_ImageAJour)
+        peintre.drawImage(0, 0, m_Image);
+    else
+        peintre.fillRect(rect(), Qt::white);
+}
+
+void Surface3D::resizeEvent(QResizeEvent* event)
+{
+    // The frame has the old size: the paint that follows draws anew.
+    m_ImageAJour = false;
+    QWidget::resizeEvent(event);
 }
 
 void Surface3D::mousePressEvent(QMouseEvent* event)
@@ -75,7 +174,7 @@ void Surface3D::mousePressEvent(QMouseEvent* event)
     if (m_Saisie)
         event->accept();
     else
-        QOpenGLWidget::mousePressEvent(event);
+        QWidget::mousePressEvent(event);
 }
 
 void Surface3D::mouseMoveEvent(QMouseEvent* event)
@@ -87,14 +186,14 @@ void Surface3D::mouseMoveEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    QOpenGLWidget::mouseMoveEvent(event);
+    QWidget::mouseMoveEvent(event);
 }
 
 void Surface3D::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->buttons() == Qt::NoButton)
         m_Saisie = false;
-    QOpenGLWidget::mouseReleaseEvent(event);
+    QWidget::mouseReleaseEvent(event);
 }
 
 void Surface3D::wheelEvent(QWheelEvent* event)

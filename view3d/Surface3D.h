@@ -1,15 +1,26 @@
 #pragma once
-#include <QOpenGLWidget>
+#include <QImage>
+#include <QSurfaceFormat>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
 
 // The OpenGL rendering surface of a 3D window: a compatibility-profile
-// context with a 24-bit depth buffer whose opening, resize, render, mouse
-// and wheel events go to the handlers its window installs.
-class Surface3D : public QOpenGLWidget {
+// context of its own with a 24-bit depth buffer, whose opening, resize,
+// render, mouse and wheel events go to the handlers its window installs.
+// It draws off screen and paints the frame as a picture: the frame window
+// that holds it then needs no OpenGL of its own, so it paints as soon as it
+// shows and is never made anew under the windows that stand above it.
+class Surface3D : public QWidget {
 public:
     explicit Surface3D(QWidget* parent = nullptr);
+    ~Surface3D() override;
 
     std::function<void()> Opening;
     std::function<void()> Resized;
@@ -21,28 +32,49 @@ public:
     std::function<bool(int64_t x, int64_t y, double deltaX, double deltaY, Qt::KeyboardModifiers modifiers)>
         MouseWheel;
 
-    // Draws a frame before returning, when the surface is on screen, and has
-    // it shown at the next composition without drawing it again.
+    // Draws a frame before returning, when the surface is on screen; the
+    // next paint shows it without drawing it again.
     void RenderMaintenant();
     // The scene changed without a frame: the next paint draws anew.
-    void ImagePerimee() { m_ImageFraiche = false; }
+    void ImagePerimee();
 
     // Frames drawn since the surface was made.
     int64_t NbImages() const { return m_NbImages; }
 
+    // The context, made when the surface first draws; false where OpenGL is
+    // not available, and the surface then stays white.
+    bool isValid() const;
+    // Makes the context current, drawing into the surface's frame buffer.
+    void makeCurrent();
+    void doneCurrent();
+    QOpenGLContext* context() const { return m_Contexte.get(); }
+    QSurfaceFormat format() const;
+    // A frame drawn now, as the surface would show it.
+    QImage grabFramebuffer();
+
 protected:
-    void initializeGL() override;
-    void resizeGL(int width, int height) override;
-    void paintGL() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The context, once, with the opening event; false when it cannot be made.
+    bool Prepare();
+    // A frame buffer of the surface's size in device pixels, with the resize
+    // event when the size is new; the context is current.
+    bool Tampon();
     void Dessine();
 
+    QSurfaceFormat m_Format;
+    std::unique_ptr<QOpenGLContext> m_Contexte;
+    std::unique_ptr<QOffscreenSurface> m_Hors;
+    std::unique_ptr<QOpenGLFramebufferObject> m_Tampon;
+    bool m_Echec = false;   // no context could be made
+    QImage m_Image;         // the frame painted
+    bool m_ImageAJour = false;   // m_Image holds the scene as it stands
     int64_t m_NbImages = 0;
-    bool m_ImageFraiche = false;   // the framebuffer holds a frame not yet shown
     bool m_Saisie = false;   // the press under way was claimed
 };

@@ -108,6 +108,8 @@ WindGraph3D::WindGraph3D(QWidget* parent) : QWidget(parent)
     };
 
     AddMenuHandlers();
+    // The first frame already shows the fitted view.
+    m_AjustementEnAttente = true;
     CadreFenetre::InsereDansZone(this);
     // Qt tells a sub-window, not its content, that it became active.
     if (auto* sousFenetre = qobject_cast<QMdiSubWindow*>(CadreFenetre::Cadre(this)))
@@ -118,8 +120,12 @@ WindGraph3D::WindGraph3D(QWidget* parent) : QWidget(parent)
                         setFocus();
                         // Once the event loop runs again: the opener attaches
                         // the grid right after the window is made, which is
-                        // when the area first activates it.
-                        QMetaObject::invokeMethod(this, &WindGraph3D::Event_Activated, Qt::QueuedConnection);
+                        // when the area first activates it. A paint that comes
+                        // first fits the view itself, so that the frame is
+                        // drawn once, already fitted.
+                        m_AjustementEnAttente = true;
+                        QMetaObject::invokeMethod(
+                            this, [this] { if (m_AjustementEnAttente) Event_Activated(); }, Qt::QueuedConnection);
                     }
                 });
     Event_Opening();
@@ -320,6 +326,8 @@ bool WindGraph3D::Event_KeyDown(const QString& key, Qt::KeyboardModifiers modifi
 // it a second time.
 void WindGraph3D::Event_Paint()
 {
+    if (m_AjustementEnAttente)
+        Ajuste();
     DessineMaintenant();
 }
 
@@ -359,15 +367,27 @@ void WindGraph3D::Event_MenuBarSelected()
 // extents spans half the view's height at the depth of the box's centre.
 void WindGraph3D::Event_Activated()
 {
+    // A large scene takes long to draw: not again for the same view. The
+    // window's paint draws the new view, and the surface then shows it.
+    if (Ajuste()) {
+        Surface->ImagePerimee();
+        update();
+    }
+}
+
+bool WindGraph3D::Ajuste()
+{
+    m_AjustementEnAttente = false;
     if (!oTableau)
-        return;
+        return false;
     CTableau& t = *oTableau;
     t.ScanMinMax();
+    const double x0 = X0_recentrage, y0 = Y0_recentrage, z0 = Z0_recentrage;
     X0_recentrage = -(t.Xmini + t.Xmaxi) / 2;
     Y0_recentrage = -(t.Ymini + t.Ymaxi) / 2;
     const double E = (t.Xmaxi - t.Xmini > t.Ymaxi - t.Ymini) ? t.Xmaxi - t.Xmini : t.Ymaxi - t.Ymini;
     Z0_recentrage = (-E) / std::tan(kDemiChamp) - (t.Zmini + t.Zmaxi) / 2;
-    Surface->ImagePerimee();
+    return !(X0_recentrage == x0 && Y0_recentrage == y0 && Z0_recentrage == z0);
 }
 
 bool WindGraph3D::_FichierFermer_Action()
@@ -430,6 +450,11 @@ void WindGraph3D::closeEvent(QCloseEvent* event)
     Event_Closing();
     event->accept();
 }
+
+// Nothing in the window shows the focus: gaining or losing it repaints
+// nothing, and draws no new frame.
+void WindGraph3D::focusInEvent(QFocusEvent*) {}
+void WindGraph3D::focusOutEvent(QFocusEvent*) {}
 
 void WindGraph3D::paintEvent(QPaintEvent* event)
 {

@@ -96,6 +96,8 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -103,4 +105,8 @@ private:
     QToolButton* BoutonImage(const QPixmap* image, int x, int y, int size);
     void DessineMaintenant();
     void StockeGeometrie();
+    // The fit of Event_Activated; true when the view moved.
+    bool Ajuste();
+
+    bool m_AjustementEnAttente = false;   // activated, the view not yet fitted
 };

@@ -3,7 +3,7 @@
 #include "view3d/GLSinkOpenGL.h"
 #include "x3core/X3Core.h"
 
-#include <QOpenGLWidget>
+#include <QWidget>
 #include <qopengl.h>
 #include <GL/glu.h>
 
@@ -26,7 +26,7 @@ void X3SetProjection(int64_t width, int64_t height, double fovy, double zNear, d
     glLoadIdentity();
 }
 
-void X3SetProjection(const QOpenGLWidget& surface, double fovy, double zNear, double zFar)
+void X3SetProjection(const QWidget& surface, double fovy, double zNear, double zFar)
 {
     const qreal ratio = surface.devicePixelRatioF();
     X3SetProjection(std::lround(surface.width() * ratio), std::lround(surface.height() * ratio), fovy,

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 class GLSink;
-class QOpenGLWidget;
+class QWidget;
 
 // The fixed-function OpenGL set-up of the 3D view. Each acts on the context
 // current at the call and keeps no state of its own.
@@ -16,7 +16,7 @@ class X3Quaternion;
 // aspect ratio: the viewport and projection are then left as they were.
 void X3SetProjection(int64_t width, int64_t height, double fovy, double zNear, double zFar);
 // The same with the surface's size in device pixels.
-void X3SetProjection(const QOpenGLWidget& surface, double fovy, double zNear, double zFar);
+void X3SetProjection(const QWidget& surface, double fovy, double zNear, double zFar);
 
 // Depth test, back-face culling, lighting with light 0, colour material and
 // alpha blending.

@@ -1,5 +1,6 @@
 #include "view3d/WindGraph3D.h"
 
+#include "commun/CadreFenetre.h"
 #include "commun/Geometrie.h"
 #include "model/CTableau.h"
 #include "model/RegistreCellules.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMdiArea>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 using X3Core::X3Quaternion;
@@ -727,6 +730,57 @@ TEST_F(WindGraph3DTest, SurfaceContextKeepsLightProjectionAndModelView)
     EXPECT_NEAR(m[14], -2 * 1000000.0 / (1000000.0 - 1), 1e-6);
     surface.doneCurrent();
 }
+
+// A new window on a large scene must not make the user wait twice: its
+// first frame is already fitted to the grid, and nothing draws it again.
+struct CasOuverture {
+    const char* nom;
+    bool dansZone;   // a sub-window of the frame's area, as in the program
+};
+void PrintTo(const CasOuverture& c, std::ostream* os) { *os << c.nom; }
+
+class WindGraph3DOuverture : public ::testing::TestWithParam<CasOuverture> {};
+
+TEST_P(WindGraph3DOuverture, NewWindowDrawsItsFittedSceneOnce)
+{
+    const Geometrie sauve = Geometries();
+    Geometries() = Geometrie{};
+    QMdiArea zone;
+    if (GetParam().dansZone) {
+        zone.resize(900, 700);
+        zone.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&zone));
+        CadreFenetre::DefinirZoneDocuments(&zone);
+    }
+    auto grille = std::make_shared<CTableau>();
+    grille->InitTableau(6, 4, 20, 80);
+    std::shared_ptr<CCellule> cube = RegistreCellules::Creer(kCelCube);
+    grille->SetData(0, 0, cube);
+    grille->CalculCell(1, 1);
+    grille->ScanMinMax();
+    QPointer<WindGraph3D> fenetre = new WindGraph3D();
+    fenetre->oTableau = grille;
+    QWidget* cadre = CadreFenetre::Cadre(fenetre);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(cadre));
+    QApplication::setActiveWindow(cadre->window());
+    QTest::qWait(400);
+
+    EXPECT_EQ(fenetre->Surface->NbImages(), 1);
+    const double x0 = fenetre->X0_recentrage, z0 = fenetre->Z0_recentrage;
+    fenetre->Event_Activated();
+    EXPECT_EQ(fenetre->X0_recentrage, x0);
+    EXPECT_EQ(fenetre->Z0_recentrage, z0);
+    EXPECT_LT(z0, 0);
+    QTest::qWait(100);
+    EXPECT_EQ(fenetre->Surface->NbImages(), 1);   // the same view needs no new frame
+
+    delete fenetre.data();
+    CadreFenetre::DefinirZoneDocuments(nullptr);
+    Geometries() = sauve;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, WindGraph3DOuverture,
+                         ::testing::Values(CasOuverture{"SeuleAuSommet", false}, CasOuverture{"DansLaZone", true}));
 
 TEST_F(WindGraph3DTest, FrameDrawnInHandlerIsShownWithoutDrawingAgain)
 {
