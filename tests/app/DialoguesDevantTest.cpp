@@ -87,13 +87,21 @@ protected:
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // The characteristics window opens right over the error window.
-    static void CaracteristiquesSur(const QWidget* erreur)
+    // An error shown, then the characteristics window opened right over it
+    // and painted (its strip above the error window is on screen).
+    static ErreurWindow* ErreurPuisCaracteristiques()
     {
+        Module1::AfficheErreur("Un message que l'utilisateur doit voir");
+        ErreurWindow* erreur = ErreurWindow::Instance();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(erreur));
         Geometries().CaractLeft = erreur->x() - 20;
         Geometries().CaractTop = erreur->y() - 20;
         Geometries().CaractWidth = erreur->width() + 40;
         Geometries().CaractHeight = erreur->height() + 40;
+        App().MontreCaracteristiques();
+        caracteristics* c = caracteristics::Ouverte();
+        EXPECT_TRUE(Attend([c] { return Montre(c, QRect(0, 0, c->width(), 20)); }));
+        return erreur;
     }
 };
 
@@ -128,26 +136,14 @@ INSTANTIATE_TEST_SUITE_P(Dialogues, DialogueDuCadre, ::testing::Values(
 // after its error was shown.
 TEST_F(DialoguesDevantTest, ErrorShownBeforeTheCharacteristicsWindowStaysInFront)
 {
-    Module1::AfficheErreur("Un message que l'utilisateur doit voir");
-    ErreurWindow* erreur = ErreurWindow::Instance();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(erreur));
-    CaracteristiquesSur(erreur);
-    App().MontreCaracteristiques();
-    caracteristics* c = caracteristics::Ouverte();
-    // Its strip above the error window is on screen: it has painted.
-    ASSERT_TRUE(Attend([c] { return Montre(c, QRect(0, 0, c->width(), 20)); }));
+    ErreurWindow* erreur = ErreurPuisCaracteristiques();
     EXPECT_TRUE(Montre(erreur));
 }
 
 TEST_F(DialoguesDevantTest, ErrorReportedUnderTheCharacteristicsWindowComesToTheFront)
 {
-    Module1::AfficheErreur("Premier message");
-    ErreurWindow* erreur = ErreurWindow::Instance();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(erreur));
-    CaracteristiquesSur(erreur);
-    App().MontreCaracteristiques();
+    ErreurWindow* erreur = ErreurPuisCaracteristiques();
     caracteristics* c = caracteristics::Ouverte();
-    ASSERT_TRUE(Attend([c] { return Montre(c, QRect(0, 0, c->width(), 20)); }));
     c->raise();
     ASSERT_TRUE(Attend([c] { return Montre(c); }));
 
