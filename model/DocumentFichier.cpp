@@ -1,12 +1,12 @@
 #include "model/DocumentFichier.h"
 
 #include "model/CTableau.h"
+#include "model/FichierOrdinaire.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <ostream>
 #include <streambuf>
@@ -119,11 +119,8 @@ void SynchroniseDossier(const fs::path& dossier)
 bool LireFichier(const std::string& chemin, std::string& bytes)
 {
     bytes.clear();
-    std::ifstream in(chemin, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    FichierOrdinaire fichier(chemin);
+    if (!fichier.Lit(SIZE_MAX, bytes)) {
         bytes.clear();
         return false;
     }

@@ -7,7 +7,8 @@ class CTableau;
 // save that never loses the file it replaces.
 namespace DocumentFichier {
 
-// False when the file cannot be opened or read; bytes is then empty.
+// False when the file cannot be opened or read, or is not a regular file
+// (a FIFO, a device, a folder); bytes is then empty.
 bool LireFichier(const std::string& chemin, std::string& bytes);
 
 // Writes tableau to the file at chemin, replacing it only once the whole
