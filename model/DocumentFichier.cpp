@@ -104,6 +104,19 @@ bool EcritTout(int fd, const std::string& octets)
     return true;
 }
 
+// The new file takes the old one's owner and group, as a file written in
+// place keeps them: a group-shared document saved by another member of the
+// group stays the group's, a user's document saved by root stays the user's.
+// Only root may give a file away, but anyone may give it a group they belong
+// to, so the group alone is tried next; a save that can do neither still
+// goes on, its file owned by whoever saves.
+void GardeProprietaire(int fd, const struct stat& ancien)
+{
+    if (::fchown(fd, ancien.st_uid, ancien.st_gid) == 0)
+        return;
+    (void)::fchown(fd, static_cast<uid_t>(-1), ancien.st_gid);
+}
+
 // The rename itself reaches the disk only with its folder.
 void SynchroniseDossier(const fs::path& dossier)
 {
@@ -159,8 +172,11 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau)
     }
     bool ok = true;
     struct stat ancien {};
-    if (::stat(cible.c_str(), &ancien) == 0)
+    if (::stat(cible.c_str(), &ancien) == 0) {
+        // Before the mode: a change of owner clears the set-id bits.
+        GardeProprietaire(fd, ancien);
         ok = ::fchmod(fd, ancien.st_mode & 07777) == 0;
+    }
     ok = ok && EcritTout(fd, tampon.octets) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporaire.c_str(), cible.c_str()) == 0;

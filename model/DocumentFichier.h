@@ -15,7 +15,8 @@ bool LireFichier(const std::string& chemin, std::string& bytes);
 // document is on disk. False when the user may not write the file or its
 // folder, or when creating, writing, syncing or renaming fails; the old file
 // and Modif are then left as they were and nothing stays behind. A link at
-// chemin is followed: the file it names is replaced, keeping its permissions.
+// chemin is followed: the file it names is replaced, keeping its permissions,
+// and its owner and group as far as the system lets the user give them.
 bool EcrireFichier(const std::string& chemin, CTableau& tableau);
 
 } // namespace DocumentFichier
