@@ -16,7 +16,9 @@ bool LireFichier(const std::string& chemin, std::string& bytes);
 // folder, or when creating, writing, syncing or renaming fails; the old file
 // and Modif are then left as they were and nothing stays behind. A link at
 // chemin is followed: the file it names is replaced, keeping its permissions,
-// and its owner and group as far as the system lets the user give them.
+// and its owner and group as far as the system lets the user give them. A
+// save that succeeds removes the temporaries that killed saves of the same
+// document left in its folder an hour or more before.
 bool EcrireFichier(const std::string& chemin, CTableau& tableau);
 
 } // namespace DocumentFichier
