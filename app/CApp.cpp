@@ -3,6 +3,7 @@
 #include "app/Menu.h"
 #include "app/TextesQt.h"
 #include "commun/CadreFenetre.h"
+#include "commun/CheminOctets.h"
 #include "commun/Geometrie.h"
 #include "commun/Pictures.h"
 #include "commun/Preferences.h"
@@ -65,7 +66,7 @@ QString ChoixParDialogue()
 bool LitDocument(const QString& chemin, std::string& bytes)
 {
     const auto TropGrand = [] { return QStringLiteral("le fichier est trop volumineux pour être un document"); };
-    FichierOrdinaire fichier(QFile::encodeName(chemin).toStdString());
+    FichierOrdinaire fichier(CheminOctets::EnOctets(chemin).toStdString());
     QString raison;
     if (fichier.Statut() == FichierOrdinaire::Etat::PasOrdinaire) {
         raison = QStringLiteral("ce n'est pas un fichier ordinaire");
@@ -85,7 +86,7 @@ bool LitDocument(const QString& chemin, std::string& bytes)
     bytes.clear();
     bytes.shrink_to_fit();
     Module1::AfficheErreur(QStringLiteral("Impossible d'ouvrir le fichier « %1 » : %2")
-                               .arg(QFileInfo(chemin).fileName(), raison)
+                               .arg(CheminOctets::NomAffiche(chemin), raison)
                                .toStdString());
     return false;
 }
@@ -213,8 +214,8 @@ Fenetre1* CApp::Event_DocumentOpened(const QString& fichier)
     auto* fenetre = new Fenetre1;
     CTableau& tableau = fenetre->Tableau();
     if (tableau.ReadTableau(bytes) == CTableau::Lecture::Complete) {
-        fenetre->myFolderItem = QFileInfo(fichier).absoluteFilePath();
-        fenetre->setWindowTitle(QFileInfo(fichier).fileName());
+        fenetre->myFolderItem = CheminOctets::Absolu(fichier);
+        fenetre->setWindowTitle(CheminOctets::NomAffiche(fichier));
     }
     fenetre->AjusteAuTableau();
     tableau.Calcul();

@@ -1,11 +1,18 @@
 // The application and the file system: what is not a regular file is refused
-// without blocking.
+// without blocking, and a name that is not UTF-8 is opened and saved again
+// under its own bytes.
 #include "app/CApp.h"
 
+#include "commun/CheminOctets.h"
 #include "commun/Geometrie.h"
 #include "dialogs/DialAbout.h"
 #include "dialogs/ErreurWindow.h"
+#include "model/CCellule.h"
+#include "model/CTableau.h"
+#include "model/DocumentFichier.h"
+#include "model/RegistreCellules.h"
 #include "tests/support/GardeTube.h"
+#include "tests/support/Octets.h"
 #include "window/Fenetre1.h"
 
 #include <QDir>
@@ -18,10 +25,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,4 +143,55 @@ TEST_F(CAppFichiersTest, PreferencesFifoGivesTheDefaultsAndIsNotReplaced)
     EXPECT_TRUE(S_ISFIFO(etat.st_mode));
     QFile::remove(prefs);
     Geometries() = Geometrie{};
+}
+
+// The name's bytes go from the command line to the file system and back to
+// it when the document is saved; the user reads them as U+FFFD.
+TEST_F(CAppFichiersTest, NameThatIsNotUtf8OpensAndSavesToTheSameBytes)
+{
+    const QByteArray nom = "octets-\xff\xfe.trd";
+    const QByteArray chemin = QFile::encodeName(dossier.path()) + "/" + nom;
+    // QTemporaryDir reaches names through QString and could not remove it.
+    struct Efface {
+        QByteArray chemin;
+        ~Efface() { ::unlink(chemin.constData()); }
+    } efface{chemin};
+    {
+        std::ofstream fichier(chemin.toStdString(), std::ios::binary);
+        fichier << Octets().Entete(1, 1).Nombre("7", 0).Options(1, 1, 1, 1, 1).s;
+    }
+    char programme[] = "tridalo";
+    std::string argument = chemin.toStdString();
+    char* argv[] = {programme, argument.data(), nullptr};
+    App().Demarre(CheminOctets::Arguments(2, argv));
+
+    ASSERT_EQ(Documents().size(), 1u) << Erreur().toStdString();
+    Fenetre1* f = Documents().front();
+    ASSERT_NE(f->Tableau().Data(0, 0), nullptr);
+    EXPECT_EQ(f->Tableau().Data(0, 0)->GetValNum(0), 7.0);
+    EXPECT_EQ(CheminOctets::EnOctets(f->myFolderItem), chemin);
+    EXPECT_EQ(f->windowTitle(), QString::fromUtf8(nom));
+
+    auto texte = RegistreCellules::Creer(kCelText);
+    texte->SetNom("changé");
+    f->Tableau().SetData(0, 0, texte);
+    f->Tableau().Modif = true;
+    f->Enregistre();
+    EXPECT_FALSE(f->Tableau().Modif);
+
+    std::string octets;
+    ASSERT_TRUE(DocumentFichier::LireFichier(chemin.toStdString(), octets));
+    CTableau relu;
+    ASSERT_EQ(relu.ReadTableau(octets), CTableau::Lecture::Complete);
+    ASSERT_NE(relu.Data(0, 0), nullptr);
+    EXPECT_EQ(relu.Data(0, 0)->GetNom(), "changé");
+
+    std::vector<std::string> entrees;
+    DIR* flux = ::opendir(QFile::encodeName(dossier.path()).constData());
+    ASSERT_NE(flux, nullptr);
+    while (const dirent* e = ::readdir(flux))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+            entrees.push_back(e->d_name);
+    ::closedir(flux);
+    EXPECT_EQ(entrees, std::vector<std::string>{nom.toStdString()});
 }
