@@ -3,6 +3,7 @@
 #include "app/Menu.h"
 #include "app/TextesQt.h"
 #include "commun/CadreFenetre.h"
+#include "commun/CheminOctets.h"
 #include "commun/Geometrie.h"
 #include "commun/Pictures.h"
 #include "commun/Preferences.h"
@@ -10,6 +11,7 @@
 #include "dialogs/ErreurWindow.h"
 #include "dialogs/caracteristics.h"
 #include "model/CTableau.h"
+#include "model/FichierOrdinaire.h"
 #include "model/Module1.h"
 #include "model/Services.h"
 #include "shapes/Formes.h"
@@ -30,6 +32,8 @@
 #include <QStandardPaths>
 #include <QWindow>
 
+#include <cstring>
+
 const char* const CApp::kLongVersion = "Tridalo 2.1.1";
 const char* const CApp::kShortVersion = "2.1.1";
 
@@ -37,7 +41,7 @@ namespace {
 
 // Far above any document the program writes (a 500 x 50 grid of the largest
 // cells stays under 90 MB); a larger file is refused before it is read.
-constexpr qint64 kTailleMaxDocument = qint64{128} * 1024 * 1024;
+constexpr size_t kTailleMaxDocument = size_t{128} * 1024 * 1024;
 
 // Long enough for a window manager to map the frame on a loaded machine.
 constexpr qint64 kAttenteCadreMs = 3000;
@@ -62,29 +66,32 @@ QString ChoixParDialogue()
 }
 
 // The document's bytes, or an empty result with the reason told to the user.
+// Only a regular file is opened: a FIFO nobody writes would hang the program.
 bool LitDocument(const QString& chemin, std::string& bytes)
 {
-    const QString nom = QFileInfo(chemin).fileName();
-    QFile fichier(chemin);
+    const auto TropGrand = [] { return QStringLiteral("le fichier est trop volumineux pour être un document"); };
+    FichierOrdinaire fichier(CheminOctets::EnOctets(chemin).toStdString());
     QString raison;
-    if (!fichier.open(QIODevice::ReadOnly)) {
-        raison = fichier.errorString();
-    } else if (fichier.size() > kTailleMaxDocument) {
-        raison = QStringLiteral("le fichier est trop volumineux pour être un document");
-    } else {
+    if (fichier.Statut() == FichierOrdinaire::Etat::PasOrdinaire) {
+        raison = QStringLiteral("ce n'est pas un fichier ordinaire");
+    } else if (fichier.Statut() == FichierOrdinaire::Etat::Erreur) {
+        raison = QString::fromLocal8Bit(std::strerror(fichier.Erreur()));
+    } else if (static_cast<uint64_t>(fichier.Taille()) > kTailleMaxDocument) {
+        raison = TropGrand();
+    } else if (!fichier.Lit(kTailleMaxDocument + 1, bytes)) {
         // One byte more than allowed tells a file too large, also one whose
         // size the system does not know.
-        const QByteArray contenu = fichier.read(kTailleMaxDocument + 1);
-        if (contenu.size() > kTailleMaxDocument)
-            raison = QStringLiteral("le fichier est trop volumineux pour être un document");
-        else if (fichier.error() != QFileDevice::NoError)
-            raison = fichier.errorString();
-        else
-            bytes.assign(contenu.constData(), static_cast<size_t>(contenu.size()));
+        raison = QString::fromLocal8Bit(std::strerror(fichier.Erreur()));
+    } else if (bytes.size() > kTailleMaxDocument) {
+        raison = TropGrand();
     }
     if (raison.isEmpty())
         return true;
-    Module1::AfficheErreur(QStringLiteral("Impossible d'ouvrir le fichier « %1 » : %2").arg(nom, raison).toStdString());
+    bytes.clear();
+    bytes.shrink_to_fit();
+    Module1::AfficheErreur(QStringLiteral("Impossible d'ouvrir le fichier « %1 » : %2")
+                               .arg(CheminOctets::NomAffiche(chemin), raison)
+                               .toStdString());
     return false;
 }
 
@@ -219,8 +226,8 @@ Fenetre1* CApp::Event_DocumentOpened(const QString& fichier)
     auto* fenetre = new Fenetre1;
     CTableau& tableau = fenetre->Tableau();
     if (tableau.ReadTableau(bytes) == CTableau::Lecture::Complete) {
-        fenetre->myFolderItem = QFileInfo(fichier).absoluteFilePath();
-        fenetre->setWindowTitle(QFileInfo(fichier).fileName());
+        fenetre->myFolderItem = CheminOctets::Absolu(fichier);
+        fenetre->setWindowTitle(CheminOctets::NomAffiche(fichier));
     }
     fenetre->AjusteAuTableau();
     tableau.Calcul();

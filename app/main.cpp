@@ -1,6 +1,7 @@
 // The program: the application object, its start, then the event loop until
 // the user quits.
 #include "app/CApp.h"
+#include "commun/CheminOctets.h"
 
 #include <cstdio>
 #include <exception>
@@ -11,7 +12,9 @@ int Principal(int argc, char* argv[])
 {
     CApp application(argc, argv);
     // What a desktop entry hands over (its %f) opens as File > Open would.
-    application.Demarre(CApp::arguments().mid(1));
+    // The names come from argv, which Qt has rid of its own options, as
+    // bytes: arguments() would lose those that are not UTF-8.
+    application.Demarre(CheminOctets::Arguments(argc, argv));
     return CApp::exec();
 }
 

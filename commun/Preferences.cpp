@@ -1,5 +1,7 @@
 #include "commun/Preferences.h"
 
+#include "model/FichierOrdinaire.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,8 @@
 #include <charconv>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace Preferences {
 
@@ -64,7 +68,7 @@ std::optional<int64_t> Entier(std::string_view ligne)
 
 // Enough for the thirteen lines of any file the program writes (at most 22
 // bytes each); a file grown huge by accident is not read whole.
-constexpr qint64 kTailleLue = 4096;
+constexpr size_t kTailleLue = 4096;
 
 } // namespace
 
@@ -103,23 +107,30 @@ std::string Texte(const Geometrie& valeurs)
 
 Geometrie LireFichier(const QString& chemin)
 {
-    if (!QFileInfo::exists(chemin))
+    // Only a regular file is read: a FIFO there would keep the program from
+    // starting. A file that is there but cannot be read reads as an empty
+    // text: the defaults, which the limits leave as they are.
+    FichierOrdinaire fichier(QFile::encodeName(chemin).toStdString());
+    if (fichier.Statut() != FichierOrdinaire::Etat::Ouvert)
         return Geometrie{};
-    // A file that is there but cannot be read reads as an empty text: the
-    // defaults, which the limits leave as they are. The program still starts.
-    QFile fichier(chemin);
-    QByteArray texte;
-    if (fichier.open(QIODevice::ReadOnly)) {
-        texte = fichier.read(kTailleLue);
-        // A line cut by the size read counts as missing, not as a shorter number.
-        if (!fichier.atEnd())
-            texte.truncate(texte.lastIndexOf('\n') + 1);
+    std::string texte;
+    if (!fichier.Lit(kTailleLue + 1, texte))
+        texte.clear();
+    // A line cut by the size read counts as missing, not as a shorter number.
+    if (texte.size() > kTailleLue) {
+        texte.resize(kTailleLue);
+        texte.resize(texte.rfind('\n') + 1);
     }
-    return Lire(std::string_view(texte.constData(), size_t(texte.size())));
+    return Lire(texte);
 }
 
 bool EcrireFichier(const QString& chemin, const Geometrie& valeurs)
 {
+    // Something other than a file at the path (a FIFO, a folder, a device)
+    // is the user's: it is left as it is.
+    struct stat etat {};
+    if (::stat(QFile::encodeName(chemin).constData(), &etat) == 0 && !S_ISREG(etat.st_mode))
+        return false;
     if (!QDir().mkpath(QFileInfo(chemin).absolutePath()))
         return false;
     // Written beside and renamed over the old file at the end: a failure

@@ -23,12 +23,14 @@ Geometrie Lire(std::string_view texte);
 // The text written: the marker and the twelve values, a line each.
 std::string Texte(const Geometrie& valeurs);
 
-// The file at chemin read as above; without a file, the defaults, no limit
-// applied. A file that cannot be read reads as empty (the defaults); only its
-// first few kilobytes are read, a line cut there counting as missing.
+// The file at chemin read as above; without a file, or with something other
+// than a regular file there, the defaults, no limit applied. A file that
+// cannot be read reads as empty (the defaults); only its first few kilobytes
+// are read, a line cut there counting as missing.
 Geometrie LireFichier(const QString& chemin);
 // Writes the file whole or not at all, making its folder when missing; false
-// when it could not.
+// when it could not, or when something other than a regular file stands at
+// chemin, which is then left alone.
 bool EcrireFichier(const QString& chemin, const Geometrie& valeurs);
 
 } // namespace Preferences

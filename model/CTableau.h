@@ -110,6 +110,15 @@ public:
     bool SaveTableau(std::ostream& out);
     Lecture ReadTableau(std::string_view bytes);
 
+    // The most slots (rows x columns) a document read from a file may have,
+    // 40 times a new document's 500 x 50. A slot costs about a hundred bytes
+    // whether it holds a cell or not (its place in the array, the
+    // recalculation's record of it) against four in the file when empty, so
+    // the file's size alone bounds nothing: 120 MB of empty slots took 3 GB.
+    // A larger grid is refused with MessageTropDeCases.
+    static constexpr int64_t kNbCasesMax = 1'000'000;
+    static std::string MessageTropDeCases(int64_t rows, int64_t columns);
+
 private:
     void Redessiner();
     bool CalculCellule(CCellule& cellule);

@@ -84,6 +84,13 @@ bool CTableau::SaveTableau(std::ostream& out)
     return true;
 }
 
+std::string CTableau::MessageTropDeCases(int64_t rows, int64_t columns)
+{
+    return "Le document a trop de cases pour être ouvert : " + std::to_string(rows) + " rangées sur "
+        + std::to_string(columns) + " colonnes font " + std::to_string(rows * columns) + " cases, pour "
+        + std::to_string(kNbCasesMax) + " au plus.";
+}
+
 CTableau::Lecture CTableau::ReadTableau(std::string_view bytes)
 {
     CFluxLecture flux(bytes);
@@ -108,6 +115,11 @@ CTableau::Lecture CTableau::ReadTableau(std::string_view bytes)
         return Refuser();
     if (!TaillesAcceptables(rows, columns, rowHeight, columnWidth, flux.Restant()))
         return Refuser();
+    // Both counts are Int32 read as 64 bits: the product cannot overflow.
+    if (rows * columns > kNbCasesMax) {
+        Module1::AfficheErreur(MessageTropDeCases(rows, columns));
+        return Lecture::Refusee;
+    }
 
     InitTableau(rows, columns, rowHeight, columnWidth);
     RegistreCellules::Lot lot;

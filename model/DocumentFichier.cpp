@@ -1,16 +1,19 @@
 #include "model/DocumentFichier.h"
 
 #include "model/CTableau.h"
+#include "model/FichierOrdinaire.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <ostream>
 #include <streambuf>
+#include <string_view>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +51,12 @@ bool PeutEcrire(const fs::path& cible, const fs::path& dossier)
     return ::access(dossier.c_str(), W_OK | X_OK) == 0;
 }
 
+// A temporary is named "." + the document's name + "." + 16 hex digits + "~",
+// the name cut to this length so that the added 19 characters keep it
+// within NAME_MAX.
+constexpr size_t kLongueurNomTemporaire = 200;
+constexpr size_t kChiffresTemporaire = 16;
+
 // A new file of a name nobody else holds, beside the target. O_EXCL refuses
 // whatever already stands there, a link included, so nothing is overwritten
 // or followed; the mode leaves the user's umask to apply as for any new file.
@@ -57,8 +66,7 @@ int CreeTemporaire(const fs::path& cible, fs::path& temporaire)
     for (int essai = 0; essai < 100; ++essai) {
         char suffixe[24];
         std::snprintf(suffixe, sizeof suffixe, ".%016llx~", static_cast<unsigned long long>(hasard()));
-        // Cut so that the added 19 characters keep the name within NAME_MAX.
-        temporaire = cible.parent_path() / ("." + cible.filename().string().substr(0, 200) + suffixe);
+        temporaire = cible.parent_path() / ("." + cible.filename().string().substr(0, kLongueurNomTemporaire) + suffixe);
         const int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -104,6 +112,65 @@ bool EcritTout(int fd, const std::string& octets)
     return true;
 }
 
+// The new file takes the old one's owner and group, as a file written in
+// place keeps them: a group-shared document saved by another member of the
+// group stays the group's, a user's document saved by root stays the user's.
+// Only root may give a file away, but anyone may give it a group they belong
+// to, so the group alone is tried next; a save that can do neither still
+// goes on, its file owned by whoever saves.
+void GardeProprietaire(int fd, const struct stat& ancien)
+{
+    if (::fchown(fd, ancien.st_uid, ancien.st_gid) == 0)
+        return;
+    (void)::fchown(fd, static_cast<uid_t>(-1), ancien.st_gid);
+}
+
+bool EstTemporaireDe(std::string_view nom, std::string_view prefixe)
+{
+    if (nom.size() != prefixe.size() + kChiffresTemporaire + 1 || nom.substr(0, prefixe.size()) != prefixe
+        || nom.back() != '~')
+        return false;
+    for (const char c : nom.substr(prefixe.size(), kChiffresTemporaire)) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+// A save writes its whole document, syncs it and renames it at once: even
+// the largest document on a slow medium takes minutes at most. A temporary
+// of the document untouched for an hour was left by a save that was killed;
+// a younger one may belong to a save still running.
+constexpr time_t kAgeAbandon = 60 * 60;
+
+// Removes the temporaries of the document at cible that killed saves left
+// behind: regular files of exactly the name CreeTemporaire gives, old enough.
+// A link, a folder or any other name is left alone.
+void RetireTemporairesAbandonnes(const fs::path& cible, const fs::path& dossier)
+{
+    const std::string nom = cible.filename().string();
+    // A cut name starts the temporaries of every document that shares its
+    // first characters: those cannot be told apart.
+    if (nom.size() > kLongueurNomTemporaire)
+        return;
+    const std::string prefixe = "." + nom + ".";
+    DIR* flux = ::opendir(dossier.c_str());
+    if (!flux)
+        return;
+    const int fd = ::dirfd(flux);
+    const time_t limite = ::time(nullptr) - kAgeAbandon;
+    while (const dirent* entree = ::readdir(flux)) {
+        if (!EstTemporaireDe(entree->d_name, prefixe))
+            continue;
+        struct stat etat {};
+        if (::fstatat(fd, entree->d_name, &etat, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(etat.st_mode)
+            || etat.st_mtime > limite)
+            continue;
+        ::unlinkat(fd, entree->d_name, 0);
+    }
+    ::closedir(flux);
+}
+
 // The rename itself reaches the disk only with its folder.
 void SynchroniseDossier(const fs::path& dossier)
 {
@@ -119,11 +186,8 @@ void SynchroniseDossier(const fs::path& dossier)
 bool LireFichier(const std::string& chemin, std::string& bytes)
 {
     bytes.clear();
-    std::ifstream in(chemin, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    FichierOrdinaire fichier(chemin);
+    if (!fichier.Lit(SIZE_MAX, bytes)) {
         bytes.clear();
         return false;
     }
@@ -162,8 +226,11 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau)
     }
     bool ok = true;
     struct stat ancien {};
-    if (::stat(cible.c_str(), &ancien) == 0)
+    if (::stat(cible.c_str(), &ancien) == 0) {
+        // Before the mode: a change of owner clears the set-id bits.
+        GardeProprietaire(fd, ancien);
         ok = ::fchmod(fd, ancien.st_mode & 07777) == 0;
+    }
     ok = ok && EcritTout(fd, tampon.octets) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporaire.c_str(), cible.c_str()) == 0;
@@ -173,6 +240,7 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau)
         return false;
     }
     SynchroniseDossier(dossier);
+    RetireTemporairesAbandonnes(cible, dossier);
     return true;
 }
 

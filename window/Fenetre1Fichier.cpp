@@ -1,6 +1,7 @@
 // The document window's save commands.
 #include "window/Fenetre1.h"
 
+#include "commun/CheminOctets.h"
 #include "model/CTableau.h"
 #include "model/DocumentFichier.h"
 #include "model/Module1.h"
@@ -21,7 +22,7 @@ QString ChoixParDialogue(const QString& titre, const QString& suggestion)
 // then keeps its Modif.
 bool Ecrit(CTableau& tableau, const QString& chemin)
 {
-    if (DocumentFichier::EcrireFichier(QFile::encodeName(chemin).toStdString(), tableau))
+    if (DocumentFichier::EcrireFichier(CheminOctets::EnOctets(chemin).toStdString(), tableau))
         return true;
     Module1::AfficheErreur(Module1::Erreur04());
     return false;

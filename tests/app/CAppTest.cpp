@@ -180,7 +180,10 @@ INSTANTIATE_TEST_SUITE_P(Fichiers, CAppOuvertureTest, ::testing::Values(
     CasOuverture{"nouveau.trd", Octets().Int32(-300).Int32(1).Int32(1).Int32(20).Int32(80).s, true,
                  "trop ancienne"},
     CasOuverture{"coupe.trd", Octets().Entete(2, 2).Nombre("1", 1).s, true, "Une erreur s'est produite."},
-    CasOuverture{"absent.trd", "", false, "absent.trd"}));
+    CasOuverture{"absent.trd", "", false, "absent.trd"},
+    // Few bytes a slot, but more slots than a document may have.
+    CasOuverture{"grand.trd", Octets().Entete(1001, 1000).s + std::string(4 * 1001 * 1000, '\0') + Octets().Options(1, 1, 1, 1, 1).s,
+                 true, "1001000 cases"}));
 
 // Larger than any document, refused before a byte of it is read.
 TEST_F(CAppTest, FileTooLargeForADocumentLeavesNoWindow)

@@ -6,11 +6,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/support/GardeTube.h"
+
 #include <array>
 #include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <cstdio>
+
+#include <sys/stat.h>
 
 void PrintTo(const Geometrie& g, std::ostream* os)
 {
@@ -258,6 +264,63 @@ TEST_F(FichierPrefsTest, UnreadableFileGivesTheDefaults)
     ASSERT_TRUE(QDir(dossier.path()).mkdir("Tridalo prefs"));
     EXPECT_EQ(Preferences::LireFichier(Chemin("Tridalo prefs")), Geometrie{});
 }
+
+// Something other than a file where the preferences go is neither read (a
+// FIFO nobody writes would keep the program from starting) nor replaced.
+enum class AutreQueFichier { Dossier, Tube, LienVersTube };
+
+std::string NomAutre(AutreQueFichier autre)
+{
+    switch (autre) {
+    case AutreQueFichier::Dossier:
+        return "Folder";
+    case AutreQueFichier::Tube:
+        return "Fifo";
+    case AutreQueFichier::LienVersTube:
+        return "LinkToFifo";
+    }
+    return {};
+}
+
+class PrefsPasFichierTest : public FichierPrefsTest, public ::testing::WithParamInterface<AutreQueFichier> {};
+
+TEST_P(PrefsPasFichierTest, GivesTheDefaultsWithoutBlockingAndIsLeftAlone)
+{
+    const QString chemin = Chemin("Tridalo prefs");
+    const QString tube = Chemin("tube");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tube).constData(), 0644), 0);
+    switch (GetParam()) {
+    case AutreQueFichier::Dossier:
+        ASSERT_TRUE(QDir(dossier.path()).mkdir("Tridalo prefs"));
+        break;
+    case AutreQueFichier::Tube:
+        ASSERT_EQ(::rename(QFile::encodeName(tube).constData(), QFile::encodeName(chemin).constData()), 0);
+        break;
+    case AutreQueFichier::LienVersTube:
+        ASSERT_TRUE(QFile::link(tube, chemin));
+        break;
+    }
+    const QFileInfo avant(chemin);
+    const QStringList entrees = QDir(dossier.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
+                                                               | QDir::NoDotAndDotDot);
+
+    GardeTube garde({QFile::encodeName(GetParam() == AutreQueFichier::Tube ? chemin : tube).toStdString()});
+    EXPECT_EQ(Preferences::LireFichier(chemin), Geometrie{});
+    EXPECT_FALSE(Preferences::EcrireFichier(chemin, Vers(kBase)));
+    EXPECT_FALSE(garde.Arrete()) << "blocked on a FIFO nobody writes";
+
+    const QFileInfo apres(chemin);
+    EXPECT_EQ(apres.isDir(), avant.isDir());
+    EXPECT_EQ(apres.isSymLink(), avant.isSymLink());
+    EXPECT_EQ(apres.isFile(), false);
+    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              entrees);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chemins, PrefsPasFichierTest,
+                         ::testing::Values(AutreQueFichier::Dossier, AutreQueFichier::Tube,
+                                           AutreQueFichier::LienVersTube),
+                         [](const auto& info) { return NomAutre(info.param); });
 
 TEST_F(FichierPrefsTest, HugeFileReadsItsFirstLines)
 {

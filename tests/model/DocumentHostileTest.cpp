@@ -265,3 +265,44 @@ TEST_F(DocumentHostileTest, SlotCountBoundIsTheBytesLeft)
     EXPECT_EQ(Lire(trop.s), CTableau::Lecture::Refusee);
     AttendreIntact();
 }
+
+// A grid of more slots than the reader holds is refused with its own message
+// before anything is allocated for it, however many bytes the file has; up
+// to the bound, a grid of empty slots reads.
+struct CasCases {
+    const char* name;
+    int64_t rows;
+    int64_t columns;
+    bool lu;
+};
+
+class DocumentCasesTest : public DocumentHostileTest, public ::testing::WithParamInterface<CasCases> {};
+
+TEST_P(DocumentCasesTest, GridBeyondTheSlotBoundIsRefusedWithItsOwnMessage)
+{
+    const CasCases& c = GetParam();
+    Octets fichier;
+    fichier.Entete(c.rows, c.columns);
+    fichier.s.append(static_cast<size_t>(c.rows * c.columns) * 4, '\0');
+    fichier.Options(0, 7, 0, 0, 0);
+    const CTableau::Lecture statut = Lire(fichier.s);
+    if (c.lu) {
+        EXPECT_EQ(statut, CTableau::Lecture::Complete);
+        EXPECT_EQ(tableau.NbRangees, c.rows);
+        EXPECT_EQ(tableau.NbColonnes, c.columns);
+        EXPECT_TRUE(messages.empty());
+        return;
+    }
+    EXPECT_EQ(statut, CTableau::Lecture::Refusee);
+    AttendreIntact();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("trop de cases"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(std::to_string(c.rows * c.columns) + " cases"), std::string::npos) << messages[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Bornes, DocumentCasesTest,
+                         ::testing::Values(CasCases{"Square", 1000, 1000, true},
+                                           CasCases{"OneRow", 1, CTableau::kNbCasesMax, true},
+                                           CasCases{"OneColumnTooMany", 1000, 1001, false},
+                                           CasCases{"OneRowTooLong", 1, CTableau::kNbCasesMax + 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });

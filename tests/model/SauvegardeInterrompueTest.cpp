@@ -9,13 +9,18 @@
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,4 +106,133 @@ TEST_F(SauvegardeInterrompue, KilledSaveLeavesTheWholeOldOrTheWholeNewDocument)
         }
     }
     EXPECT_GT(interrompues, 100);
+}
+
+namespace {
+
+// Sets the time a file was last written, of a link itself rather than of
+// what it names.
+void Date(const fs::path& chemin, time_t quand)
+{
+    const timespec temps[2] = {{quand, 0}, {quand, 0}};
+    EXPECT_EQ(::utimensat(AT_FDCWD, chemin.c_str(), temps, AT_SYMLINK_NOFOLLOW), 0) << chemin;
+}
+
+constexpr time_t kDeuxHeures = 2 * 60 * 60;
+
+std::vector<std::string> Temporaires(const fs::path& dossier)
+{
+    std::vector<std::string> noms;
+    for (const auto& entree : fs::directory_iterator(dossier)) {
+        if (entree.path().filename().string().front() == '.')
+            noms.push_back(entree.path().filename().string());
+    }
+    return noms;
+}
+
+enum class Genre { Fichier, Lien, Dossier };
+
+struct CasTemporaire {
+    const char* name;
+    std::string document;   // the name of the document saved
+    std::string entree;     // what stands beside it
+    Genre genre;
+    bool ancien;            // untouched for two hours
+    bool retire;
+};
+
+const std::string kNomLong(210, 'n');
+
+class TemporaireAbandonneTest : public DossierSauvegarde, public ::testing::WithParamInterface<CasTemporaire> {};
+
+} // namespace
+
+// A save removes the temporaries its own killed saves left, and nothing else:
+// not one a save still running may be writing, not another document's, not
+// a name that only looks like one, not a link or a folder.
+TEST_P(TemporaireAbandonneTest, SaveRemovesOnlyItsOwnOldTemporaries)
+{
+    const CasTemporaire& c = GetParam();
+    const fs::path entree = dossier / c.entree;
+    const fs::path cible = dossier / "cible";
+    switch (c.genre) {
+    case Genre::Fichier:
+        std::ofstream(entree) << "reste";
+        break;
+    case Genre::Lien:
+        std::ofstream(cible) << "reste";
+        Date(cible, ::time(nullptr) - kDeuxHeures);
+        fs::create_symlink(cible, entree);
+        break;
+    case Genre::Dossier:
+        fs::create_directory(entree);
+        break;
+    }
+    if (c.ancien)
+        Date(entree, ::time(nullptr) - kDeuxHeures);
+
+    CTableau tableau;
+    Remplir(tableau, 1);
+    ASSERT_TRUE(DocumentFichier::EcrireFichier((dossier / c.document).string(), tableau));
+    EXPECT_EQ(fs::exists(fs::symlink_status(entree)), !c.retire);
+    if (c.genre == Genre::Lien) {
+        EXPECT_TRUE(fs::exists(cible));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Noms, TemporaireAbandonneTest,
+    ::testing::Values(
+        CasTemporaire{"OldTemporary", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Fichier, true, true},
+        CasTemporaire{"RecentTemporary", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Fichier, false, false},
+        CasTemporaire{"OtherDocument", "doc.trd", ".autre.trd.0123456789abcdef~", Genre::Fichier, true, false},
+        CasTemporaire{"DocumentWhoseNameStartsLikeIt", "doc.trd", ".doc.trd.bak.0123456789abcdef~", Genre::Fichier,
+                      true, false},
+        CasTemporaire{"UpperCaseDigits", "doc.trd", ".doc.trd.0123456789ABCDEF~", Genre::Fichier, true, false},
+        CasTemporaire{"FifteenDigits", "doc.trd", ".doc.trd.0123456789abcde~", Genre::Fichier, true, false},
+        CasTemporaire{"SeventeenDigits", "doc.trd", ".doc.trd.0123456789abcdef0~", Genre::Fichier, true, false},
+        CasTemporaire{"NoTilde", "doc.trd", ".doc.trd.0123456789abcdef", Genre::Fichier, true, false},
+        CasTemporaire{"NotHidden", "doc.trd", "doc.trd.0123456789abcdef~", Genre::Fichier, true, false},
+        CasTemporaire{"Link", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Lien, true, false},
+        CasTemporaire{"Folder", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Dossier, true, false},
+        // A name cut in the temporary's is shared by every document it starts.
+        CasTemporaire{"CutName", kNomLong, "." + kNomLong.substr(0, 200) + ".0123456789abcdef~", Genre::Fichier, true,
+                      false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Saves killed once their temporary exists leave it behind; once those are
+// old, the next save that succeeds removes them all.
+TEST_F(SauvegardeInterrompue, NextSaveRemovesWhatKilledSavesLeft)
+{
+    CTableau document;
+    Remplir(document, 1);
+    const fs::path chemin = dossier / "doc.trd";
+    ASSERT_TRUE(DocumentFichier::EcrireFichier(chemin.string(), document));
+
+    for (int tour = 0; tour < 200 && Temporaires(dossier).size() < 3; ++tour) {
+        const pid_t enfant = ::fork();
+        ASSERT_NE(enfant, -1);
+        if (enfant == 0) {
+            document.Modif = true;
+            ::_exit(DocumentFichier::EcrireFichier(chemin.string(), document) ? 0 : 1);
+        }
+        // Killed as soon as its temporary shows, unless it finished first.
+        const size_t avant = Temporaires(dossier).size();
+        int statut = 0;
+        pid_t fini = 0;
+        while (Temporaires(dossier).size() == avant && (fini = ::waitpid(enfant, &statut, WNOHANG)) == 0)
+            std::this_thread::yield();
+        if (fini == 0) {
+            ::kill(enfant, SIGKILL);
+            ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
+        }
+    }
+    const std::vector<std::string> laisses = Temporaires(dossier);
+    ASSERT_FALSE(laisses.empty()) << "no killed save left its temporary";
+    for (const std::string& nom : laisses)
+        Date(dossier / nom, ::time(nullptr) - kDeuxHeures);
+
+    ASSERT_TRUE(DocumentFichier::EcrireFichier(chemin.string(), document));
+    EXPECT_EQ(Contenu(), std::vector<std::string>{"doc.trd"});
+    EXPECT_EQ(Lu(chemin), Octets(document));
 }

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A regular file opened for reading. Whatever else stands at the path (a
+// FIFO, a device, a socket, a folder) is refused without being opened for
+// reading: a FIFO that nobody writes would block the program in open() or
+// read() for ever.
+class FichierOrdinaire {
+public:
+    enum class Etat {
+        Ouvert,
+        Erreur,         // the system refused: Erreur() holds its errno
+        PasOrdinaire,   // something other than a regular file
+    };
+
+    explicit FichierOrdinaire(const std::string& chemin);
+    ~FichierOrdinaire();
+    FichierOrdinaire(const FichierOrdinaire&) = delete;
+    FichierOrdinaire& operator=(const FichierOrdinaire&) = delete;
+
+    Etat Statut() const { return m_Etat; }
+    int Erreur() const { return m_Erreur; }
+    // The size the system gave when the file was opened.
+    int64_t Taille() const { return m_Taille; }
+
+    // Appends the next bytes of the file to bytes, up to its end or n bytes,
+    // whichever comes first. False on a read error, Erreur() telling why.
+    bool Lit(size_t n, std::string& bytes);
+
+private:
+    int m_Fd = -1;
+    Etat m_Etat = Etat::Erreur;
+    int m_Erreur = 0;
+    int64_t m_Taille = 0;
+};

@@ -1,0 +1,184 @@
+// Only regular files are read: a FIFO, a device, a socket or a folder is
+// refused without blocking, also when it replaces the file while it is
+// being opened.
+#include "model/DocumentFichier.h"
+#include "model/FichierOrdinaire.h"
+
+#include "tests/support/DossierSauvegarde.h"
+#include "tests/support/GardeTube.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kOctets[] = "contenu\n\xff\0 du fichier";
+const std::string kContenu(kOctets, sizeof kOctets - 1);
+
+enum class Genre { Fichier, Absent, Dossier, Tube, Peripherique, Prise, LienVersFichier, LienVersTube };
+
+struct CasChemin {
+    const char* name;
+    Genre genre;
+    FichierOrdinaire::Etat etat;
+    int erreur;   // errno expected with Etat::Erreur
+};
+
+class FichierOrdinaireTest : public DossierSauvegarde, public ::testing::WithParamInterface<CasChemin> {
+protected:
+    std::string Tube() const { return (dossier / "tube").string(); }
+
+    std::string Prepare(Genre genre)
+    {
+        const fs::path fichier = dossier / "fichier";
+        std::ofstream(fichier, std::ios::binary) << kContenu;
+        EXPECT_EQ(::mkfifo(Tube().c_str(), 0644), 0);
+        const fs::path chemin = dossier / "chemin";
+        switch (genre) {
+        case Genre::Fichier:
+            return fichier.string();
+        case Genre::Absent:
+            return chemin.string();
+        case Genre::Dossier:
+            fs::create_directory(chemin);
+            return chemin.string();
+        case Genre::Tube:
+            return Tube();
+        case Genre::Peripherique:
+            return "/dev/null";
+        case Genre::Prise: {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un adresse{};
+            adresse.sun_family = AF_UNIX;
+            const std::string nom = chemin.string();
+            EXPECT_LT(nom.size(), sizeof adresse.sun_path);
+            nom.copy(adresse.sun_path, sizeof adresse.sun_path - 1);
+            EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse), 0);
+            ::close(fd);
+            return nom;
+        }
+        case Genre::LienVersFichier:
+            fs::create_symlink(fichier, chemin);
+            return chemin.string();
+        case Genre::LienVersTube:
+            fs::create_symlink(Tube(), chemin);
+            return chemin.string();
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_P(FichierOrdinaireTest, ReadsRegularFilesOnlyAndNeverBlocks)
+{
+    const CasChemin& c = GetParam();
+    const std::string chemin = Prepare(c.genre);
+
+    GardeTube garde({Tube()});
+    FichierOrdinaire fichier(chemin);
+    std::string lu;
+    const bool litOk = fichier.Lit(SIZE_MAX, lu);
+    std::string document;
+    const bool documentOk = DocumentFichier::LireFichier(chemin, document);
+    EXPECT_FALSE(garde.Arrete()) << "blocked on a FIFO nobody writes";
+
+    EXPECT_EQ(fichier.Statut(), c.etat);
+    if (c.etat == FichierOrdinaire::Etat::Ouvert) {
+        EXPECT_TRUE(litOk);
+        EXPECT_EQ(lu, kContenu);
+        EXPECT_EQ(fichier.Taille(), static_cast<int64_t>(kContenu.size()));
+        EXPECT_TRUE(documentOk);
+        EXPECT_EQ(document, kContenu);
+        return;
+    }
+    EXPECT_FALSE(litOk);
+    EXPECT_TRUE(lu.empty());
+    EXPECT_FALSE(documentOk);
+    EXPECT_TRUE(document.empty());
+    if (c.etat == FichierOrdinaire::Etat::Erreur) {
+        EXPECT_EQ(fichier.Erreur(), c.erreur);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chemins, FichierOrdinaireTest,
+    ::testing::Values(CasChemin{"RegularFile", Genre::Fichier, FichierOrdinaire::Etat::Ouvert, 0},
+                      CasChemin{"LinkToRegularFile", Genre::LienVersFichier, FichierOrdinaire::Etat::Ouvert, 0},
+                      CasChemin{"Missing", Genre::Absent, FichierOrdinaire::Etat::Erreur, ENOENT},
+                      CasChemin{"Folder", Genre::Dossier, FichierOrdinaire::Etat::PasOrdinaire, 0},
+                      CasChemin{"FifoWithoutWriter", Genre::Tube, FichierOrdinaire::Etat::PasOrdinaire, 0},
+                      CasChemin{"LinkToFifo", Genre::LienVersTube, FichierOrdinaire::Etat::PasOrdinaire, 0},
+                      CasChemin{"CharacterDevice", Genre::Peripherique, FichierOrdinaire::Etat::PasOrdinaire, 0},
+                      CasChemin{"Socket", Genre::Prise, FichierOrdinaire::Etat::PasOrdinaire, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file swapped for a FIFO between the check of the path and the open must
+// not block the open: the name flips between the two while it is read.
+TEST_F(DossierSauvegarde, FileSwappedForAFifoWhileOpeningNeverBlocks)
+{
+    const fs::path modele = dossier / "modele";
+    const fs::path tube = dossier / "tube";
+    const fs::path chemin = dossier / "doc";
+    std::ofstream(modele, std::ios::binary) << kContenu;
+    ASSERT_EQ(::mkfifo(tube.c_str(), 0644), 0);
+    fs::create_hard_link(modele, chemin);
+
+    std::atomic<bool> fini{false};
+    std::thread echange([&] {
+        const fs::path prochain = dossier / "prochain";
+        for (bool versTube = true; !fini; versTube = !versTube) {
+            fs::create_hard_link(versTube ? tube : modele, prochain);
+            fs::rename(prochain, chemin);
+        }
+    });
+    GardeTube garde({tube.string()});
+    int fichiers = 0;
+    int refus = 0;
+    int autres = 0;   // a name that is never missing: rename replaces it at once
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int tour = 0; (tour < 3000 || refus == 0 || fichiers == 0) && std::chrono::steady_clock::now() < fin; ++tour) {
+        FichierOrdinaire fichier(chemin.string());
+        std::string lu;
+        if (fichier.Statut() == FichierOrdinaire::Etat::PasOrdinaire)
+            ++refus;
+        else if (fichier.Statut() == FichierOrdinaire::Etat::Ouvert && fichier.Lit(SIZE_MAX, lu) && lu == kContenu)
+            ++fichiers;
+        else
+            ++autres;
+    }
+    fini = true;
+    echange.join();
+    EXPECT_FALSE(garde.Arrete()) << "blocked on a FIFO nobody writes";
+    EXPECT_EQ(autres, 0);
+    EXPECT_GT(fichiers, 0);
+    EXPECT_GT(refus, 0);
+}
+
+// Reading stops at the count asked and the next read goes on from there.
+TEST_F(DossierSauvegarde, ReadStopsAtTheCountAskedAndGoesOn)
+{
+    const fs::path chemin = dossier / "fichier";
+    std::ofstream(chemin, std::ios::binary) << kContenu;
+    FichierOrdinaire fichier(chemin.string());
+    std::string lu;
+    ASSERT_TRUE(fichier.Lit(4, lu));
+    EXPECT_EQ(lu, kContenu.substr(0, 4));
+    ASSERT_TRUE(fichier.Lit(SIZE_MAX, lu));
+    EXPECT_EQ(lu, kContenu);
+}
