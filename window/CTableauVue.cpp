@@ -1,8 +1,8 @@
 #include "window/CTableauVue.h"
 
+#include "commun/FiltreTouches.h"
 #include "model/CTableau.h"
 #include "window/GraphicsQPainter.h"
-#include "window/TexteTouche.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -70,8 +70,8 @@ void CTableauVue::mousePressEvent(QMouseEvent* event)
 
 void CTableauVue::keyPressEvent(QKeyEvent* event)
 {
-    const QString touche = TexteTouche(*event);
-    if (!touche.isEmpty() && KeyDown && KeyDown(touche, AvecShift(*event))) {
+    const QString touche = FiltreTouches::Texte(*event);
+    if (!touche.isEmpty() && KeyDown && KeyDown(touche, FiltreTouches::AvecShift(*event))) {
         event->accept();
         return;
     }

@@ -22,8 +22,8 @@ public:
 
     const std::shared_ptr<CTableau>& Tableau() const { return m_Tableau; }
 
-    // A key as a one-character text (see TexteTouche) and Shift; true when
-    // the handler consumed it.
+    // A key as its text (see FiltreTouches) and Shift; true when the handler
+    // consumed it.
     std::function<bool(const QString& key, bool shift)> KeyDown;
     // Whole wheel steps at (x, y): deltaY positive towards later rows, deltaX
     // towards later columns.

@@ -5,6 +5,7 @@
 #include "shapes/CCelPt.h"
 #include "window/CTableauVue.h"
 #include "window/SaisieTextField.h"
+#include "tests/support/MenuContextuel.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -396,6 +397,22 @@ TEST_F(Fenetre1Saisie, OtherKeysEditTheFieldAndCtrlMIsNotReturn)
     EXPECT_FALSE(T().Data(0, 0));
     EXPECT_EQ(T().yCell, 1);
     EXPECT_TRUE(Champ()->hasFocus());
+}
+
+// The field has no undo of its own: the program has none.
+TEST_F(Fenetre1Saisie, NoUndoOrRedoByKeyOrContextMenu)
+{
+    Active();
+    Champ()->setFocus();
+    QTest::keyClicks(Champ(), "123");
+    QTest::keyClick(Champ(), Qt::Key_Backspace);
+    QTest::keyClick(Champ(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Champ()->text(), QString("12"));
+    Champ()->undo();
+    ASSERT_EQ(Champ()->text(), QString("123"));
+    QTest::keyClick(Champ(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Champ()->text(), QString("123"));
+    EXPECT_FALSE(OffreAnnulation(MenuContextuel(Champ())));
 }
 
 TEST_F(Fenetre1Saisie, ClickIntoFieldPutsCaretAtEndWithNothingSelected)
