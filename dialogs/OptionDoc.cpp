@@ -1,5 +1,6 @@
 #include "dialogs/OptionDoc.h"
 
+#include "commun/FiltreTouches.h"
 #include "model/CTableau.h"
 #include "model/Module1.h"
 #include "model/TextesNommes.h"
@@ -112,6 +113,7 @@ OptionDoc::OptionDoc()
     const auto champ = [&](const char* nom) {
         auto* field = new QLineEdit(tableur);
         field->setObjectName(QLatin1String(nom));
+        FiltreTouches::Installe(field);
         field->setPalette(blanc);
         field->setFont(QApplication::font());
         return field;
