@@ -27,6 +27,8 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStandardPaths>
@@ -282,15 +284,27 @@ void CApp::CycleActivation()
     Event_MenuBarSelected();
     if (MenuCible* cible = CibleActive())
         cible->Event_MenuBarSelected();
-    if (auto* grille = qobject_cast<CTableauVue*>(focusWidget()))
+    if (auto* grille = qobject_cast<CTableauVue*>(FocusTravail()))
         grille->Tableau()->Event_MenuBarSelected();
+}
+
+// The menu bar takes the focus when it is reached by the keyboard, or when
+// the pointer moves from one open menu to the next; the menus then work for
+// the widget that had it before.
+QWidget* CApp::FocusTravail() const
+{
+    QWidget* focus = focusWidget();
+    if (!qobject_cast<QMenuBar*>(focus) && !qobject_cast<QMenu*>(focus))
+        return focus;
+    return m_FocusTravail && m_FocusTravail->isVisible() ? m_FocusTravail.data() : nullptr;
 }
 
 MenuCible* CApp::CibleActive() const
 {
     // A floating window above the frame counts as active while it holds the
     // keyboard, though Qt may still name the frame.
-    QWidget* active = focusWidget() ? focusWidget()->window() : activeWindow();
+    QWidget* focus = FocusTravail();
+    QWidget* active = focus ? focus->window() : activeWindow();
     if (active && active != m_Frame)
         return dynamic_cast<MenuCible*>(active);
     // The frame may not be active yet when no other window is.
@@ -336,6 +350,9 @@ bool CApp::eventFilter(QObject* objet, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         CycleActivation();
+    } else if (event->type() == QEvent::FocusIn && objet->isWidgetType() && !qobject_cast<QMenuBar*>(objet)
+               && !qobject_cast<QMenu*>(objet)) {
+        m_FocusTravail = static_cast<QWidget*>(objet);
     } else if (objet == m_Frame && event->type() == QEvent::Close && !m_Quitte) {
         // The frame's close box quits as the menu does; the frame itself
         // stays until the application ends.

@@ -2,6 +2,7 @@
 #include "commun/MenuCible.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -92,6 +93,11 @@ private:
     QMdiArea* m_Zone = nullptr;
     Menu* m_Menu = nullptr;
     bool m_Quitte = false;
+    QPointer<QWidget> m_FocusTravail;   // the last widget but a menu to take the focus
+
+    // The widget the menus work for: the focus widget, or the one that had
+    // the focus before a menu took it.
+    QWidget* FocusTravail() const;
 };
 
 CApp& App();

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -105,14 +107,55 @@ void ErreurWindow::PushButton1_Pressed()
     hide();
 }
 
+namespace {
+
+// The message with a zero-width space between the characters of each word
+// wider than largeur, so that the label may wrap it there.
+QString MotsCoupables(const QString& message, const QFontMetrics& metriques, int largeur)
+{
+    static const QRegularExpression kMot(QStringLiteral("\\S+"));
+    QString resultat;
+    qsizetype fin = 0;
+    for (QRegularExpressionMatchIterator it = kMot.globalMatch(message); it.hasNext();) {
+        const QRegularExpressionMatch mot = it.next();
+        resultat += message.mid(fin, mot.capturedStart() - fin);
+        fin = mot.capturedEnd();
+        const QString texte = mot.captured();
+        if (metriques.horizontalAdvance(texte) <= largeur) {
+            resultat += texte;
+            continue;
+        }
+        // Between whole characters as the reader sees them, accents included.
+        QTextBoundaryFinder caracteres(QTextBoundaryFinder::Grapheme, texte);
+        qsizetype debut = 0;
+        for (qsizetype limite = caracteres.toNextBoundary(); limite > 0; limite = caracteres.toNextBoundary()) {
+            if (debut > 0)
+                resultat += QChar(0x200B);
+            resultat += texte.mid(debut, limite - debut);
+            debut = limite;
+        }
+    }
+    return resultat + message.mid(fin);
+}
+
+} // namespace
+
 // A message too long for its box first grows the box, centred on it, into the
 // free room above the button, beside the picture; what still does not fit is
-// cut after the last whole line, and the tooltip then holds the whole message.
+// cut after the last whole line. A word wider than the box, such as a long
+// file name, would stick out of it on both sides: it breaks between any two
+// characters instead. The tooltip holds the whole message whenever what
+// shows is not all of it in one piece.
 void ErreurWindow::PlaceMessage()
 {
+    const QString message = STerreur->text();
+    const int largeur = kBoiteMessage.right() + 1 - kGaucheMessageLong;
+    const QString montre = MotsCoupables(message, STerreur->fontMetrics(), largeur);
+    STerreur->setText(montre);
     QRect boite = kBoiteMessage;
     bool coupe = false;
-    if (STerreur->heightForWidth(boite.width()) > boite.height()) {
+    // A broken word fills its lines to the edge: clear of the picture too.
+    if (montre != message || STerreur->heightForWidth(boite.width()) > boite.height()) {
         boite.setLeft(kGaucheMessageLong);
         const int besoin = STerreur->heightForWidth(boite.width());
         int hauteur = kBasMessageMax - kHautMessageMin;
@@ -129,7 +172,7 @@ void ErreurWindow::PlaceMessage()
     }
     STerreur->setGeometry(boite);
     STerreur->setAlignment(coupe ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignCenter);
-    STerreur->setToolTip(coupe ? STerreur->text() : QString());
+    STerreur->setToolTip(coupe || montre != message ? message : QString());
 }
 
 void ErreurWindow::keyPressEvent(QKeyEvent* event)

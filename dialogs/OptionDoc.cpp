@@ -1,6 +1,7 @@
 #include "dialogs/OptionDoc.h"
 
 #include "commun/CadreFenetre.h"
+#include "commun/FiltreTouches.h"
 #include "model/CTableau.h"
 #include "model/Module1.h"
 #include "model/TextesNommes.h"
@@ -114,6 +115,7 @@ OptionDoc::OptionDoc()
     const auto champ = [&](const char* nom) {
         auto* field = new QLineEdit(tableur);
         field->setObjectName(QLatin1String(nom));
+        FiltreTouches::Installe(field);
         field->setPalette(blanc);
         field->setFont(QApplication::font());
         return field;

@@ -1,6 +1,7 @@
 #include "dialogs/caracteristics.h"
 
 #include "commun/CadreFenetre.h"
+#include "commun/FiltreTouches.h"
 #include "commun/Geometrie.h"
 #include "model/CCellule.h"
 #include "model/CTableau.h"
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -41,15 +43,9 @@ bool EstValidation(const QString& key)
 QString TexteTouche(const QKeyEvent& touche, Qt::KeyboardModifiers& modifiers)
 {
     modifiers = touche.modifiers();
-    switch (touche.key()) {
-    case Qt::Key_Return: return kReturn;
-    case Qt::Key_Enter: return kEnter;
-    case Qt::Key_Tab: return kTab;
-    case Qt::Key_Backtab:
+    if (FiltreTouches::AvecShift(touche))
         modifiers |= Qt::ShiftModifier;
-        return kTab;
-    default: return touche.text();
-    }
+    return FiltreTouches::Texte(touche);
 }
 
 // The in-place editor of the text column. Only its commit reaches the
@@ -62,6 +58,8 @@ public:
                           const QModelIndex& index) const override
     {
         QWidget* editeur = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* champ = qobject_cast<QLineEdit*>(editeur))
+            FiltreTouches::Installe(champ);
         m_Cellules[editeur] = index;
         // An editor dropped with its row goes through the view's default
         // delegate, not this one: forget it when it goes, whoever deletes it.

@@ -1,6 +1,7 @@
 #include "view3d/WindGraph3D.h"
 
 #include "commun/CadreFenetre.h"
+#include "commun/FiltreTouches.h"
 #include "commun/Geometrie.h"
 #include "commun/Pictures.h"
 #include "model/CCellule.h"
@@ -424,14 +425,10 @@ void WindGraph3D::keyPressEvent(QKeyEvent* event)
 {
     QString texte;
     switch (event->key()) {
-    case Qt::Key_Left: texte = kGauche; break;
-    case Qt::Key_Right: texte = kDroite; break;
-    case Qt::Key_Up: texte = kHaut; break;
-    case Qt::Key_Down: texte = kBas; break;
-    // Main keyboard or numeric pad alike.
+    // Main keyboard or numeric pad alike, whatever else is held.
     case Qt::Key_Plus: texte = QStringLiteral("+"); break;
     case Qt::Key_Minus: texte = QStringLiteral("-"); break;
-    default: texte = event->text(); break;
+    default: texte = FiltreTouches::Texte(*event); break;
     }
     if (Event_KeyDown(texte, event->modifiers()))
         event->accept();

@@ -1,9 +1,10 @@
 #include "window/CTableauVue.h"
 
+#include "commun/FiltreTouches.h"
 #include "model/CTableau.h"
 #include "window/GraphicsQPainter.h"
-#include "window/TexteTouche.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +32,9 @@ CTableauVue::CTableauVue(std::shared_ptr<CTableau> tableau, QWidget* parent)
     : QWidget(parent), m_Tableau(std::move(tableau))
 {
     setFocusPolicy(Qt::StrongFocus);
+    // Composed characters (dead keys, compose sequences, input methods) come
+    // as committed text, not as key presses.
+    setAttribute(Qt::WA_InputMethodEnabled);
     m_Tableau->Invalider = [this] { update(); };
     m_Tableau->ClickCell = [this](int64_t column, int64_t row) { emit ClickCell(column, row); };
 }
@@ -70,8 +74,8 @@ void CTableauVue::mousePressEvent(QMouseEvent* event)
 
 void CTableauVue::keyPressEvent(QKeyEvent* event)
 {
-    const QString touche = TexteTouche(*event);
-    if (!touche.isEmpty() && KeyDown && KeyDown(touche, AvecShift(*event))) {
+    const QString touche = FiltreTouches::Texte(*event);
+    if (!touche.isEmpty() && KeyDown && KeyDown(touche, FiltreTouches::AvecShift(*event))) {
         event->accept();
         return;
     }
@@ -81,6 +85,15 @@ void CTableauVue::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void CTableauVue::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Typed as one key: the whole committed text starts the entry.
+    const QString texte = event->commitString();
+    if (!texte.isEmpty() && KeyDown)
+        KeyDown(texte, false);
+    event->accept();
 }
 
 void CTableauVue::wheelEvent(QWheelEvent* event)

@@ -10,8 +10,8 @@ class CTableau;
 
 // The grid control on screen: paints a CTableau and hands it the presses.
 // The grid holds the logic; this widget only carries Qt's events to it. It
-// takes the keyboard focus, Tab included, and passes keys and the wheel to
-// the document window through its hooks.
+// takes the keyboard focus, Tab included, and passes keys, text from input
+// methods and the wheel to the document window through its hooks.
 class CTableauVue : public QWidget {
     Q_OBJECT
 
@@ -22,8 +22,8 @@ public:
 
     const std::shared_ptr<CTableau>& Tableau() const { return m_Tableau; }
 
-    // A key as a one-character text (see TexteTouche) and Shift; true when
-    // the handler consumed it.
+    // A key as its text (see FiltreTouches) and Shift; true when the handler
+    // consumed it.
     std::function<bool(const QString& key, bool shift)> KeyDown;
     // Whole wheel steps at (x, y): deltaY positive towards later rows, deltaX
     // towards later columns.
@@ -37,6 +37,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

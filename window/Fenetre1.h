@@ -115,8 +115,13 @@ public:
     void EnregistreSous();
     void Enregistre();
     // The save-file chooser: the chosen file, or empty when the user
-    // cancelled. The platform's dialog by default; tests answer in its place.
+    // cancelled. The suggestion is a file name, or a path in the folder the
+    // chooser starts in. The save dialog by default; tests answer in its
+    // place.
     static std::function<QString(const QString& titre, const QString& suggestion)> ChoixFichierEnregistrer;
+    // The save dialog: a name typed without an extension gets ".trd" before
+    // the dialog asks whether to replace an existing file.
+    static QString ChoixParDialogue(const QString& titre, const QString& suggestion);
     void CopieCellule();
     void ColleCellule();
     void EffaceCellule();

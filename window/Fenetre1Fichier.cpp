@@ -7,16 +7,12 @@
 #include "model/Module1.h"
 #include "model/TextesNommes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
-
-QString ChoixParDialogue(const QString& titre, const QString& suggestion)
-{
-    return QFileDialog::getSaveFileName(nullptr, titre, suggestion, QStringLiteral("Document (*.trd)"));
-}
 
 // False, with the user told, when the file was not replaced; the document
 // then keeps its Modif.
@@ -30,8 +26,25 @@ bool Ecrit(CTableau& tableau, const QString& chemin)
 
 } // namespace
 
+QString Fenetre1::ChoixParDialogue(const QString& titre, const QString& suggestion)
+{
+    const QFileInfo fichier(suggestion);
+    QFileDialog dialogue(nullptr, titre, fichier.isAbsolute() ? fichier.path() : QString(),
+                         QStringLiteral("Document (*.trd)"));
+    dialogue.setAcceptMode(QFileDialog::AcceptSave);
+    // Qt's own dialog adds the extension before it asks about replacing a
+    // file, so that the question names the file that will be written; a
+    // native one asks about the name as typed and has it added afterwards.
+    dialogue.setOption(QFileDialog::DontUseNativeDialog);
+    dialogue.setDefaultSuffix(QString::fromLatin1(Module1::kExtensionDocument).mid(1));
+    dialogue.selectFile(fichier.fileName());
+    if (dialogue.exec() != QDialog::Accepted)
+        return QString();
+    return dialogue.selectedFiles().value(0);
+}
+
 std::function<QString(const QString& titre, const QString& suggestion)> Fenetre1::ChoixFichierEnregistrer =
-    ChoixParDialogue;
+    Fenetre1::ChoixParDialogue;
 
 void Fenetre1::Enregistre()
 {
@@ -54,7 +67,10 @@ void Fenetre1::EnregistreSous()
         titre += extension;
         setWindowTitle(titre);
     }
-    const QString chemin = ChoixFichierEnregistrer(QString::fromStdString(mMenu::mSauvegarderSous()), titre);
+    // Beside the document's own file when it has one, so that Return saves
+    // it there rather than in the working folder.
+    const QString suggestion = myFolderItem.isEmpty() ? titre : QFileInfo(myFolderItem).dir().filePath(titre);
+    const QString chemin = ChoixFichierEnregistrer(QString::fromStdString(mMenu::mSauvegarderSous()), suggestion);
     if (chemin.isEmpty())
         return;
     if (!Ecrit(Tableau(), chemin))

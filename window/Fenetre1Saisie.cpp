@@ -18,6 +18,21 @@ const QChar kDroite(29);
 const QChar kHaut(30);
 const QChar kBas(31);
 
+// What a text field takes as typing: printable characters, as well as the
+// invisible ones that shape a script (joiners, direction marks) and private
+// use ones, but no control character.
+bool EstTape(const QString& texte)
+{
+    if (texte.isEmpty())
+        return false;
+    for (const char32_t c : texte.toUcs4()) {
+        const QChar::Category categorie = QChar::category(c);
+        if (!QChar::isPrint(c) && categorie != QChar::Other_Format && categorie != QChar::Other_PrivateUse)
+            return false;
+    }
+    return true;
+}
+
 enum class Entree { Vide, Formule, Nombre, Texte };
 
 // A number comes back rewritten in its canonical form.
@@ -189,8 +204,7 @@ bool Fenetre1::Tableau_KeyDown(const QString& key, bool shift)
     } else if (key == kBas) {
         t.NextRangee();
     } else {
-        const std::string touche = key.toStdString();
-        if (key.size() != 1 || !(Module1::EstLettre(touche) || Module1::EstChiffre(touche)))
+        if (!EstTape(key))
             return false;
         // Appended, not replacing: the field may hold what was typed so far.
         m_Saisie->setText(m_Saisie->text() + key);

@@ -1,7 +1,6 @@
 #include "window/SaisieTextField.h"
 
-#include "commun/MenuCible.h"
-#include "window/TexteTouche.h"
+#include "commun/FiltreTouches.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -16,7 +15,10 @@ bool EstValidation(const QString& touche)
 
 } // namespace
 
-SaisieTextField::SaisieTextField(QWidget* parent) : QLineEdit(parent) {}
+SaisieTextField::SaisieTextField(QWidget* parent) : QLineEdit(parent)
+{
+    FiltreTouches::Installe(this);
+}
 
 void SaisieTextField::Event_FocusReceived()
 {
@@ -25,25 +27,10 @@ void SaisieTextField::Event_FocusReceived()
     update();
 }
 
-bool SaisieTextField::event(QEvent* event)
-{
-    // QLineEdit claims Ctrl+C, X, V and Z as its own; left unaccepted they
-    // reach the menu bar, whose items work on whole cells.
-    if (event->type() == QEvent::ShortcutOverride && EstRaccourciMenu(*static_cast<QKeyEvent*>(event))) {
-        event->ignore();
-        return false;
-    }
-    return QLineEdit::event(event);
-}
-
 void SaisieTextField::keyPressEvent(QKeyEvent* event)
 {
-    if (EstRaccourciMenu(*event)) {
-        event->ignore();
-        return;
-    }
-    const QString touche = TexteTouche(*event);
-    if (EstValidation(touche) && KeyDown && KeyDown(touche, AvecShift(*event))) {
+    const QString touche = FiltreTouches::Texte(*event);
+    if (EstValidation(touche) && KeyDown && KeyDown(touche, FiltreTouches::AvecShift(*event))) {
         event->accept();
         return;
     }

@@ -4,8 +4,9 @@
 #include <functional>
 
 // The document window's entry field. It takes Tab, Return and Enter for the
-// window's key handler, leaves the menu bar's shortcuts to the menu bar, and
-// puts the caret at the end of its text whenever it receives the focus.
+// window's key handler, keeps the keyboard rules of every text field (menu
+// shortcuts to the menu bar, no undo), and puts the caret at the end of its
+// text whenever it receives the focus.
 class SaisieTextField : public QLineEdit {
     Q_OBJECT
 
@@ -23,7 +24,6 @@ public:
     void Event_FocusReceived();
 
 protected:
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -159,6 +159,86 @@ INSTANTIATE_TEST_SUITE_P(Cas, MenuDocumentTest, ::testing::Values(
     CasActivation{"grille, cellule", true, true, false, {"EditCut", "EditCopy", "EditClear"}}),
     [](const auto& info) { return std::string("Cas") + std::to_string(info.index); });
 
+// On an empty slot, Edition shows the same usable items however it is
+// opened: Couper and Copier with the focus on the grid, not in the entry
+// field. The menu bar, which takes the focus on the way, is not what the
+// menus work for.
+namespace {
+
+enum class AccesMenu { Clic, FlecheDepuisFichier, SurvolDepuisFichier, ToucheAlt };
+
+struct CasAccesMenu {
+    const char* nom;
+    AccesMenu acces;
+    bool surGrille;
+};
+void PrintTo(const CasAccesMenu& c, std::ostream* os) { *os << c.nom; }
+
+} // namespace
+
+class MenuAccesTest : public MenuActivationTest, public ::testing::WithParamInterface<CasAccesMenu> {};
+
+TEST_P(MenuAccesTest, SameItemsHoweverEditionIsOpened)
+{
+    const CasAccesMenu& c = GetParam();
+    Fenetre1* f = Document();
+    QWidget* focus = c.surGrille ? static_cast<QWidget*>(f->TableauVue()) : f->Saisie();
+    focus->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(focus->hasFocus());
+    QMenuBar* barre = App().Frame()->menuBar();
+    QMenu* fichier = App().MenuBar().SousMenu("menuFichier");
+    QMenu* edition = App().MenuBar().SousMenu("menuEdition");
+    const QPoint titreFichier = barre->actionGeometry(fichier->menuAction()).center();
+    const QPoint titreEdition = barre->actionGeometry(edition->menuAction()).center();
+    const auto ouvert = [](QMenu* menu) { return QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000); };
+
+    switch (c.acces) {
+    case AccesMenu::Clic:
+        QTest::mouseClick(barre, Qt::LeftButton, {}, titreEdition);
+        break;
+    case AccesMenu::FlecheDepuisFichier:
+        QTest::mouseClick(barre, Qt::LeftButton, {}, titreFichier);
+        ASSERT_TRUE(ouvert(fichier));
+        QTest::keyClick(fichier, Qt::Key_Right);
+        break;
+    case AccesMenu::SurvolDepuisFichier:
+        QTest::mouseClick(barre, Qt::LeftButton, {}, titreFichier);
+        ASSERT_TRUE(ouvert(fichier));
+        // In steps, as a hand moves: Qt drops a move to where it last saw
+        // the pointer, which an earlier test may have left on this title.
+        for (int pas = 1; pas <= 4; ++pas)
+            QTest::mouseMove(barre, titreFichier + (titreEdition - titreFichier) * pas / 4);
+        break;
+    case AccesMenu::ToucheAlt:
+        QTest::keyClick(focus, Qt::Key_Alt);
+        ASSERT_EQ(QApplication::focusWidget(), barre);
+        QTest::keyClick(barre, Qt::Key_Right);
+        QTest::keyClick(barre, Qt::Key_Down);
+        break;
+    }
+    ASSERT_TRUE(ouvert(edition));
+    const std::set<std::string> actives = Actives();
+    while (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+    focus->setFocus();
+    QApplication::processEvents();
+    const std::set<std::string> grille = c.surGrille ? std::set<std::string>{"EditCut", "EditCopy"}
+                                                     : std::set<std::string>{};
+    EXPECT_EQ(actives, Union(Union(kToujours, kDocument), grille));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestes, MenuAccesTest, ::testing::Values(
+    CasAccesMenu{"GrilleClic", AccesMenu::Clic, true},
+    CasAccesMenu{"GrilleFlecheDepuisFichier", AccesMenu::FlecheDepuisFichier, true},
+    CasAccesMenu{"GrilleSurvolDepuisFichier", AccesMenu::SurvolDepuisFichier, true},
+    CasAccesMenu{"GrilleToucheAlt", AccesMenu::ToucheAlt, true},
+    CasAccesMenu{"ChampClic", AccesMenu::Clic, false},
+    CasAccesMenu{"ChampFlecheDepuisFichier", AccesMenu::FlecheDepuisFichier, false},
+    CasAccesMenu{"ChampSurvolDepuisFichier", AccesMenu::SurvolDepuisFichier, false},
+    CasAccesMenu{"ChampToucheAlt", AccesMenu::ToucheAlt, false}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
 TEST_F(MenuActivationTest, ShortcutsRunTheActiveWindowsHandlers)
 {
     Fenetre1* f = Document();

@@ -1,12 +1,16 @@
 #include "commun/Geometrie.h"
+#include "commun/MenuCible.h"
 #include "dialogs/caracteristics.h"
 #include "model/CCelText.h"
 #include "model/CTableau.h"
 #include "model/Services.h"
 #include "shapes/CCelPt.h"
 #include "view3d/WindGraph3D.h"
+#include "tests/support/MenuContextuel.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -237,6 +241,74 @@ TEST_F(CaracteristicsTest, OtherKeysStayWithTheEditor)
     EXPECT_FALSE(fenetre->ListeCaract_CellKeyDown(1, 1, "a"));
     EXPECT_FALSE(fenetre->ListeCaract_CellKeyDown(1, 1, QString(QChar(28))));
     EXPECT_EQ(redessins, 0);
+}
+
+// The editor keeps the rules of every text field: no undo or redo, by key or
+// by its context menu, and no Return typed as Ctrl+M.
+struct CasToucheEditeur {
+    const char* nom;
+    Qt::Key touche;
+    const char* texte;
+    Qt::KeyboardModifiers modifiers;
+};
+void PrintTo(const CasToucheEditeur& c, std::ostream* os) { *os << c.nom; }
+
+class CaracteristicsToucheEditeur : public CaracteristicsTest,
+                                    public ::testing::WithParamInterface<CasToucheEditeur> {};
+
+TEST_P(CaracteristicsToucheEditeur, TypedTextStaysAndNothingIsStored)
+{
+    const CasToucheEditeur& c = GetParam();
+    MontrePoint();
+    const std::string avant = point->Texte[0];
+    QLineEdit* editeur = Edite(1);
+    ASSERT_NE(editeur, nullptr);
+    editeur->selectAll();
+    QTest::keyClicks(editeur, "123");
+    QTest::keyClick(editeur, Qt::Key_Backspace);
+    // Something to undo and something to redo.
+    editeur->undo();
+    ASSERT_EQ(editeur->text(), QString("123"));
+    QTest::sendKeyEvent(QTest::Click, editeur, c.touche, QString::fromUtf8(c.texte), c.modifiers);
+    EXPECT_EQ(editeur->text(), QString("123"));
+    EXPECT_EQ(point->Texte[0], avant);
+    EXPECT_EQ(RangeeEditee(), 1);
+    EXPECT_FALSE(OffreAnnulation(MenuContextuel(editeur)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Touches, CaracteristicsToucheEditeur,
+    ::testing::Values(CasToucheEditeur{"Annuler", Qt::Key_Z, "\x1a", Qt::ControlModifier},
+                      CasToucheEditeur{"Retablir", Qt::Key_Z, "\x1a", Qt::ControlModifier | Qt::ShiftModifier},
+                      CasToucheEditeur{"CtrlM", Qt::Key_M, "\r", Qt::ControlModifier}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// The menu's Copy, not the editor's: as in the document's entry field, the
+// menu bar has the menu's shortcuts, whether or not it can use them now.
+TEST_F(CaracteristicsTest, MenuShortcutInTheEditorGoesToTheMenuBar)
+{
+    const QKeySequence copier(Qt::CTRL | Qt::Key_C);
+    DefinirRaccourcisMenu([copier](const QKeyEvent& e) { return QKeySequence(e.keyCombination()) == copier; });
+    caracteristics* fenetre = MontrePoint();
+    fenetre->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fenetre));
+    auto* action = new QAction(fenetre);
+    action->setShortcut(copier);
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    fenetre->addAction(action);
+    int declenchee = 0;
+    QObject::connect(action, &QAction::triggered, [&] { ++declenchee; });
+    QApplication::clipboard()->setText("avant");
+    QLineEdit* editeur = Edite(1);
+    ASSERT_NE(editeur, nullptr);
+    editeur->setText("123");
+    editeur->selectAll();
+    QTest::keyClick(editeur, Qt::Key_C, Qt::ControlModifier);
+    action->setEnabled(false);
+    QTest::keyClick(editeur, Qt::Key_C, Qt::ControlModifier);
+    DefinirRaccourcisMenu(nullptr);
+    EXPECT_EQ(declenchee, 1);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString("avant"));
 }
 
 struct CasSaisie {

@@ -153,6 +153,49 @@ TEST_F(ErreurWindowTest, LongMessageGrowsBesideThePictureAboveTheButton)
     EXPECT_TRUE(window->STerreur->toolTip().isEmpty());
 }
 
+// A word wider than the box, such as a long file name, must not stick out of
+// it on either side: it wraps within the box, nothing of it is lost, and the
+// tooltip holds the message in one piece.
+struct CasMotLong {
+    const char* nom;
+    QString message;
+};
+void PrintTo(const CasMotLong& c, std::ostream* os) { *os << c.nom; }
+
+class ErreurWindowMotLongTest : public ErreurWindowTest, public ::testing::WithParamInterface<CasMotLong> {};
+
+TEST_P(ErreurWindowMotLongTest, WrapsInsideTheBoxWithTheWholeMessageInTheTooltip)
+{
+    const QString& message = GetParam().message;
+    ErreurWindow* window = Rapporte(message.toStdString());
+    QLabel* label = window->STerreur;
+    const QRect boite = label->geometry();
+    const QRect lignes = label->fontMetrics().boundingRect(QRect(0, 0, boite.width(), 100000),
+                                                           Qt::TextWordWrap | Qt::AlignHCenter, label->text());
+    EXPECT_LE(lignes.width(), boite.width());
+    EXPECT_GT(boite.left(), window->Canvas1->geometry().right());
+    EXPECT_LT(boite.bottom(), window->PushButton1->geometry().top());
+    EXPECT_EQ(QString(label->text()).remove(QChar(0x200B)), message);
+    EXPECT_EQ(label->toolTip(), message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, ErreurWindowMotLongTest, ::testing::Values(
+    CasMotLong{"NomDeFichier", QString("nom-de-fichier-").repeated(8) + ".trd"},
+    CasMotLong{"DansUnePhrase", "Impossible d'ouvrir le fichier « " + QString("x").repeated(150)
+                                    + ".trd » : Aucun fichier ou dossier de ce type"},
+    CasMotLong{"AccentsCombines", QString::fromUtf8("e\xCC\x81").repeated(80)},
+    CasMotLong{"TropLongPourLaFenetre", QString("y").repeated(2000)}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// A combining accent stays with its letter when the word breaks.
+TEST_F(ErreurWindowTest, LongWordBreaksBetweenWholeCharacters)
+{
+    ErreurWindow* window = Rapporte(QString::fromUtf8("e\xCC\x81").repeated(80).toStdString());
+    const QString montre = window->STerreur->text();
+    EXPECT_FALSE(montre.contains(QString(QChar(0x200B)) + QChar(0x0301)));
+    EXPECT_TRUE(montre.contains(QChar(0x200B)));
+}
+
 // The program never closes the window, but the user's window manager may; the
 // next report must then show a live window.
 TEST_F(ErreurWindowTest, ReportAfterTheWindowWasClosedMakesANewOne)

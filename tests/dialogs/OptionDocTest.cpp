@@ -1,5 +1,6 @@
 #include "dialogs/OptionDoc.h"
 #include "model/CTableau.h"
+#include "tests/support/MenuContextuel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -294,6 +295,22 @@ TEST_P(OptionDocTouche, KeyInFieldOrOnAnnuler)
 
 INSTANTIATE_TEST_SUITE_P(Touches, OptionDocTouche, ::testing::Values(
     CasTouche{"Return", Qt::Key_Return, true}, CasTouche{"Escape", Qt::Key_Escape, false}));
+
+// The program has no undo, in these fields either.
+TEST_F(OptionDocTest, FieldsHaveNoUndo)
+{
+    dialogue->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialogue));
+    for (QLineEdit* champ : {dialogue->tfLargColonnes, dialogue->tfHautRangees}) {
+        champ->setFocus();
+        champ->clear();
+        QTest::keyClicks(champ, "123");
+        QTest::keyClick(champ, Qt::Key_Backspace);
+        QTest::keyClick(champ, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(champ->text(), QString("12")) << champ->objectName().toStdString();
+        EXPECT_FALSE(OffreAnnulation(MenuContextuel(champ))) << champ->objectName().toStdString();
+    }
+}
 
 namespace {
 

@@ -272,6 +272,7 @@ void SessionAleatoire::NoteAvant()
     for (Fenetre1* f : Documents())
         m_Avant.push_back({f, f, EtatDocument::De(f->Tableau()), f->Tableau().Modif, f->myFolderItem});
     m_SauvegardeTentee = false;
+    m_Ecart.clear();
     m_Reponses.clear();
     m_Choix.clear();
     m_Ouvert.clear();
@@ -281,6 +282,8 @@ void SessionAleatoire::NoteAvant()
 
 std::string SessionAleatoire::Verifie()
 {
+    if (!m_Ecart.empty())
+        return m_Ecart;
     const std::vector<Fenetre1*> documents = Documents();
     for (Fenetre1* f : documents)
         if (std::string e = VerifieFenetre(f); !e.empty())
@@ -629,14 +632,29 @@ void SessionAleatoire::Saisit()
     const bool surGrille = Chance(0.4);
     Note("saisie " + Nom(f) + (surGrille ? " sur la grille" : " dans le champ") + " « " + Std(texte) + " »");
     if (surGrille) {
-        // Letters and digits typed on the grid start an entry in the field.
+        // Every printable character typed on the grid is appended to the
+        // field, which takes the focus; the field then takes what is typed
+        // up to its limit.
+        const bool imprimable = std::all_of(texte.begin(), texte.end(), [](QChar c) { return c.isPrint(); });
         QWidget* cible = f->TableauVue();
+        QString attendu = f->Saisie()->text();
         for (QChar c : texte) {
             if (!garde)
                 return;
             Tape(cible, QString(c));
+            if (cible == f->TableauVue() || attendu.size() < SaisieTextField::kLongueurSaisie)
+                attendu += c;
             if (QApplication::focusWidget() == f->Saisie())
                 cible = f->Saisie();
+        }
+        if (!garde)
+            return;
+        if (imprimable && !texte.isEmpty()) {
+            if (f->isActiveWindow() && QApplication::focusWidget() != f->Saisie())
+                m_Ecart = "la frappe sur la grille n'a pas donné le focus au champ";
+            else if (f->Saisie()->text() != attendu)
+                m_Ecart = "la frappe sur la grille donne « " + Std(f->Saisie()->text()) + " » au lieu de « "
+                    + Std(attendu) + " »";
         }
     } else {
         QTest::mouseClick(f->Saisie(), Qt::LeftButton, {}, QPoint(Entier(2, 60), 8));

@@ -128,6 +128,8 @@ private:
     // This gesture's record.
     std::vector<Avant> m_Avant;
     bool m_SauvegardeTentee = false;
+    // What a gesture saw differ from what it expected.
+    std::string m_Ecart;
     // The prompt's answers in the order asked, with the file each "Save" went to.
     struct Reponse {
         const Fenetre1* fenetre;

@@ -15,8 +15,14 @@
 #include "shapes/CCelPlanZ.h"
 #include "shapes/CCelPt.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -193,6 +199,99 @@ INSTANTIATE_TEST_SUITE_P(Titres, Fenetre1SousTitreTest, ::testing::Values(
     CasSousTitre{"AlreadyTrd", "essai.trd", "autre.trd", "essai.trd", "autre.trd", true},
     CasSousTitre{"NameWithoutExtension", "Sans Titre", "brut", "Sans Titre.trd", "brut", true},
     CasSousTitre{"AccentedName", "Sans Titre", "été.trd", "Sans Titre.trd", "été.trd", true}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// A document with a file is saved as beside it: Return in the chooser writes
+// the same file again, not a copy in the working folder.
+TEST_F(Fenetre1FichierTest, SaveAsStartsBesideTheDocumentsFile)
+{
+    const QString plan = Chemin("plan.trd");
+    Ecrit(plan, "ancien");
+    fenetre->myFolderItem = plan;
+    fenetre->setWindowTitle("plan.trd");
+    Modifie();
+    const std::string attendu = Octets(T());
+    // Return on what the chooser suggests; a bare name would land in the
+    // working folder, which this test must not write into.
+    Fenetre1::ChoixFichierEnregistrer = [this](const QString& titre, const QString& suggestion) {
+        choix.push_back({titre, suggestion});
+        return QFileInfo(suggestion).isAbsolute() ? suggestion : QString();
+    };
+    fenetre->EnregistreSous();
+    ASSERT_EQ(choix.size(), 1u);
+    EXPECT_EQ(choix[0].suggestion, plan);
+    EXPECT_EQ(Lu(plan).toStdString(), attendu);
+    EXPECT_EQ(Contenu(), QStringList{"plan.trd"});
+    EXPECT_FALSE(T().Modif);
+}
+
+// The save dialog itself, answered as a person would: it starts in the
+// suggested folder, gives ".trd" to a name typed without an extension, and
+// asks before replacing the very file it will write.
+struct CasDialogue {
+    const char* nom;
+    const char* tape;         // empty: Escape
+    const char* existants;    // files already in the folder, comma separated
+    const char* choisi;       // empty: cancelled
+    const char* question;     // the file the replace question names; empty: none
+};
+void PrintTo(const CasDialogue& c, std::ostream* os) { *os << c.nom; }
+
+class Fenetre1DialogueTest : public Fenetre1FichierTest, public ::testing::WithParamInterface<CasDialogue> {};
+
+TEST_P(Fenetre1DialogueTest, NameGetsTheExtensionBeforeTheReplaceQuestion)
+{
+    const CasDialogue& c = GetParam();
+    for (const QString& nom : QString::fromUtf8(c.existants).split(',', Qt::SkipEmptyParts))
+        Ecrit(Chemin(nom), "ancien");
+    QString dossierDialogue;
+    QString proposee;
+    QString question;
+    bool repondu = false;
+    QTimer minuterie;
+    QElapsedTimer depuis;
+    depuis.start();
+    QObject::connect(&minuterie, &QTimer::timeout, [&] {
+        QWidget* modale = QApplication::activeModalWidget();
+        if (auto* boite = qobject_cast<QMessageBox*>(modale)) {
+            question = boite->text();
+            QTest::mouseClick(boite->button(QMessageBox::Yes), Qt::LeftButton);
+        } else if (auto* dialogue = qobject_cast<QFileDialog*>(modale); dialogue && !repondu) {
+            repondu = true;
+            dossierDialogue = dialogue->directory().absolutePath();
+            auto* nom = dialogue->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(nom, nullptr);
+            proposee = nom->text();
+            nom->setText(QString::fromUtf8(c.tape));
+            // Once this timer's turn is over: the replace question waits in
+            // the key's handler, and the timer answers it on its next turn.
+            const Qt::Key touche = *c.tape ? Qt::Key_Return : Qt::Key_Escape;
+            QMetaObject::invokeMethod(nom, [nom, touche] { QTest::keyClick(nom, touche); }, Qt::QueuedConnection);
+        } else if (modale && depuis.elapsed() > 10000) {
+            modale->close();
+        }
+    });
+    minuterie.start(10);
+    const QString chemin = Fenetre1::ChoixParDialogue("Sauvegarder Sous...", Chemin("Sans Titre.trd"));
+    minuterie.stop();
+
+    EXPECT_EQ(dossierDialogue, QDir(dossier.path()).absolutePath());
+    EXPECT_EQ(proposee, QString("Sans Titre.trd"));
+    EXPECT_EQ(chemin, *c.choisi ? Chemin(QString::fromUtf8(c.choisi)) : QString());
+    if (*c.question)
+        EXPECT_TRUE(question.contains(QString::fromUtf8(c.question))) << question.toStdString();
+    else
+        EXPECT_TRUE(question.isEmpty()) << question.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Noms, Fenetre1DialogueTest, ::testing::Values(
+    CasDialogue{"SansExtension", "brut", "", "brut.trd", ""},
+    CasDialogue{"SansExtensionRemplace", "brut", "brut.trd", "brut.trd", "brut.trd"},
+    // The file named as typed is not the one written: nothing to ask.
+    CasDialogue{"SansExtensionAutreFichier", "brut", "brut", "brut.trd", ""},
+    CasDialogue{"AvecExtension", "essai.trd", "", "essai.trd", ""},
+    CasDialogue{"AutreExtension", "notes.v2", "", "notes.v2", ""},
+    CasDialogue{"Annule", "", "", "", ""}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(Fenetre1FichierTest, SaveWithoutFileAsksThenSaveWritesThereWithoutAsking)

@@ -5,8 +5,10 @@
 #include "shapes/CCelPt.h"
 #include "window/CTableauVue.h"
 #include "window/SaisieTextField.h"
+#include "tests/support/MenuContextuel.h"
 
 #include <QAction>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 
@@ -272,22 +274,28 @@ INSTANTIATE_TEST_SUITE_P(
                       CasTouche{"HorsDeVue", 4, 60, Qt::Key_Down, Qt::NoModifier, 4, 61}),
     [](const auto& info) { return std::string(info.param.nom); });
 
+// One key on the grid while the field holds the selected cell's 12: what the
+// key types is appended and the field takes the focus; a control character or
+// a command leaves both alone.
 struct CasCaractere {
     const char* nom;
     Qt::Key key;
-    const char* champApres;   // the field held "12"
+    const char* texte;   // the key event's text, UTF-8
+    Qt::KeyboardModifiers modifiers;
+    const char* champApres;
     bool focusAuChamp;
 };
+void PrintTo(const CasCaractere& c, std::ostream* os) { *os << c.nom; }
 
 class Fenetre1CaractereGrille : public Fenetre1Saisie, public ::testing::WithParamInterface<CasCaractere> {};
 
-TEST_P(Fenetre1CaractereGrille, LettersAndDigitsStartAnEntry)
+TEST_P(Fenetre1CaractereGrille, WhatTheKeyTypesStartsAnEntry)
 {
     const CasCaractere& c = GetParam();
     Active();
     Met(1, 1, Slot::Nombre);
     fenetre->SelCellule(1, 1);
-    QTest::keyClick(Grille(), c.key);
+    QTest::sendKeyEvent(QTest::Click, Grille(), c.key, QString::fromUtf8(c.texte), c.modifiers);
     EXPECT_EQ(Champ()->text().toStdString(), c.champApres);
     EXPECT_EQ(Champ()->hasFocus(), c.focusAuChamp);
     EXPECT_EQ(Grille()->hasFocus(), !c.focusAuChamp);
@@ -300,21 +308,104 @@ TEST_P(Fenetre1CaractereGrille, LettersAndDigitsStartAnEntry)
     EXPECT_EQ(T().Data(0, 0)->GetTexte(0), "12");
 }
 
-INSTANTIATE_TEST_SUITE_P(Caracteres, Fenetre1CaractereGrille,
-                         ::testing::Values(CasCaractere{"Chiffre", Qt::Key_7, "127", true},
-                                           CasCaractere{"Lettre", Qt::Key_B, "12b", true},
-                                           CasCaractere{"Egal", Qt::Key_Equal, "12", false},
-                                           CasCaractere{"Moins", Qt::Key_Minus, "12", false},
-                                           CasCaractere{"Plus", Qt::Key_Plus, "12", false},
-                                           CasCaractere{"Point", Qt::Key_Period, "12", false},
-                                           CasCaractere{"Espace", Qt::Key_Space, "12", false}),
-                         [](const auto& info) { return std::string(info.param.nom); });
+INSTANTIATE_TEST_SUITE_P(
+    Caracteres, Fenetre1CaractereGrille,
+    ::testing::Values(CasCaractere{"Chiffre", Qt::Key_7, "7", Qt::NoModifier, "127", true},
+                      CasCaractere{"Lettre", Qt::Key_B, "b", Qt::NoModifier, "12b", true},
+                      CasCaractere{"Egal", Qt::Key_Equal, "=", Qt::NoModifier, "12=", true},
+                      CasCaractere{"Moins", Qt::Key_Minus, "-", Qt::NoModifier, "12-", true},
+                      CasCaractere{"Plus", Qt::Key_Plus, "+", Qt::ShiftModifier, "12+", true},
+                      CasCaractere{"Point", Qt::Key_Period, ".", Qt::NoModifier, "12.", true},
+                      CasCaractere{"Virgule", Qt::Key_Comma, ",", Qt::NoModifier, "12,", true},
+                      CasCaractere{"Espace", Qt::Key_Space, " ", Qt::NoModifier, "12 ", true},
+                      CasCaractere{"PaveNumerique", Qt::Key_5, "5", Qt::KeypadModifier, "125", true},
+                      CasCaractere{"Accent", Qt::Key_Eacute, "é", Qt::NoModifier, "12é", true},
+                      CasCaractere{"Cyrillique", Qt::Key_unknown, "ж", Qt::NoModifier, "12ж", true},
+                      CasCaractere{"HorsPlanDeBase", Qt::Key_unknown, "𝑥", Qt::NoModifier, "12𝑥", true},
+                      // AltGr where the system reports it as Ctrl+Alt.
+                      CasCaractere{"AltGr", Qt::Key_At, "@", Qt::ControlModifier | Qt::AltModifier, "12@", true},
+                      CasCaractere{"RetourArriere", Qt::Key_Backspace, "\b", Qt::NoModifier, "12", false},
+                      CasCaractere{"Echap", Qt::Key_Escape, "\x1b", Qt::NoModifier, "12", false},
+                      CasCaractere{"Suppr", Qt::Key_Delete, "\x7f", Qt::NoModifier, "12", false},
+                      CasCaractere{"CtrlB", Qt::Key_B, "b", Qt::ControlModifier, "12", false},
+                      CasCaractere{"CtrlMajB", Qt::Key_B, "B", Qt::ControlModifier | Qt::ShiftModifier, "12", false}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// As a person types on the grid: each key goes where the focus is, so all
+// but the first reach the field; Return then stores the entry.
+struct CasFrappe {
+    const char* tape;
+    int32_t type;
+    const char* stocke;
+};
+void PrintTo(const CasFrappe& c, std::ostream* os) { *os << c.tape; }
+
+class Fenetre1FrappeGrille : public Fenetre1Saisie, public ::testing::WithParamInterface<CasFrappe> {};
+
+TEST_P(Fenetre1FrappeGrille, EveryTypedCharacterReachesTheCell)
+{
+    const CasFrappe& c = GetParam();
+    Active();
+    Selectionne(2, 2);
+    fenetre->SelCellule(2, 2);
+    for (const char32_t code : QString::fromUtf8(c.tape).toUcs4()) {
+        const QString caractere = QString::fromUcs4(&code, 1);
+        QWidget* cible = QApplication::focusWidget();
+        ASSERT_TRUE(cible);
+        if (code < 128)
+            QTest::keyClick(cible, static_cast<char>(code));
+        else
+            QTest::sendKeyEvent(QTest::Click, cible, Qt::Key_unknown, caractere, Qt::NoModifier);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const auto cellule = T().Data(1, 1);
+    ASSERT_TRUE(cellule) << c.tape;
+    EXPECT_EQ(cellule->GetType(), c.type) << c.tape;
+    EXPECT_EQ(Stocke(cellule), c.stocke);
+    EXPECT_EQ(T().yCell, 3);
+    EXPECT_TRUE(Grille()->hasFocus());
+}
+
+INSTANTIATE_TEST_SUITE_P(Textes, Fenetre1FrappeGrille,
+                         ::testing::Values(CasFrappe{"-5", kCelNum, "-5"}, CasFrappe{"+3", kCelNum, "+3"},
+                                           CasFrappe{".5", kCelNum, ",5"}, CasFrappe{",25", kCelNum, ",25"},
+                                           CasFrappe{"=A1*2", kCelNum, "=A1*2"}, CasFrappe{"été", kCelText, "été"},
+                                           CasFrappe{" mot", kCelText, " mot"}, CasFrappe{"Ωmega", kCelText, "Ωmega"}),
+                         [](const auto& info) { return "Cas" + std::to_string(info.index); });
+
+// An input method composes out of sight and commits its text at once: the
+// whole of it starts the entry.
+TEST_F(Fenetre1Saisie, TextCommittedByAnInputMethodStartsAnEntry)
+{
+    Active();
+    Met(1, 1, Slot::Nombre);
+    fenetre->SelCellule(1, 1);
+    // What the platform asks before it sends composed text to the grid.
+    QInputMethodQueryEvent question(Qt::ImEnabled);
+    QApplication::sendEvent(Grille(), &question);
+    EXPECT_TRUE(question.value(Qt::ImEnabled).toBool());
+
+    QInputMethodEvent composition(QStringLiteral("ni"), {});
+    QApplication::sendEvent(Grille(), &composition);
+    EXPECT_EQ(Champ()->text(), QString("12"));
+    EXPECT_TRUE(Grille()->hasFocus());
+
+    QInputMethodEvent validation;
+    validation.setCommitString(QStringLiteral("你好"));
+    QApplication::sendEvent(Grille(), &validation);
+    EXPECT_EQ(Champ()->text(), QString("12你好"));
+    ASSERT_TRUE(Champ()->hasFocus());
+    QTest::keyClick(Champ(), Qt::Key_Return);
+    ASSERT_TRUE(T().Data(0, 0));
+    EXPECT_EQ(Stocke(T().Data(0, 0)), "12你好");
+}
 
 TEST_F(Fenetre1Saisie, GridKeyResultsSayWhetherConsumed)
 {
-    for (const char* k : {"=", "-", "+", ".", " ", "\b", ""})
+    for (const char* k : {"", "\b", "\x1b", "\x7f", "\x01", "a\x01"})
         EXPECT_FALSE(fenetre->Tableau_KeyDown(QString::fromUtf8(k), false)) << k;
-    EXPECT_TRUE(fenetre->Tableau_KeyDown("x", false));
+    for (const char* k : {"=", "-", "+", ".", ",", " ", "x", "é", "日本", "𝑥"})
+        EXPECT_TRUE(fenetre->Tableau_KeyDown(QString::fromUtf8(k), false)) << k;
     EXPECT_TRUE(fenetre->Tableau_KeyDown(QString(QChar(30)), false));
 }
 
@@ -329,7 +420,7 @@ TEST_F(Fenetre1Saisie, TypingThenReturnValidatesMovesAndRecalculates)
     EXPECT_EQ(T().yCell, 2);
     EXPECT_TRUE(Grille()->hasFocus());
 
-    // A formula starts in the field itself.
+    // Or typed in the field itself, after a click.
     QTest::mouseClick(Champ(), Qt::LeftButton);
     ASSERT_TRUE(Champ()->hasFocus());
     QTest::keyClicks(Champ(), "=A1*3");
@@ -396,6 +487,22 @@ TEST_F(Fenetre1Saisie, OtherKeysEditTheFieldAndCtrlMIsNotReturn)
     EXPECT_FALSE(T().Data(0, 0));
     EXPECT_EQ(T().yCell, 1);
     EXPECT_TRUE(Champ()->hasFocus());
+}
+
+// The field has no undo of its own: the program has none.
+TEST_F(Fenetre1Saisie, NoUndoOrRedoByKeyOrContextMenu)
+{
+    Active();
+    Champ()->setFocus();
+    QTest::keyClicks(Champ(), "123");
+    QTest::keyClick(Champ(), Qt::Key_Backspace);
+    QTest::keyClick(Champ(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Champ()->text(), QString("12"));
+    Champ()->undo();
+    ASSERT_EQ(Champ()->text(), QString("123"));
+    QTest::keyClick(Champ(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Champ()->text(), QString("123"));
+    EXPECT_FALSE(OffreAnnulation(MenuContextuel(Champ())));
 }
 
 TEST_F(Fenetre1Saisie, ClickIntoFieldPutsCaretAtEndWithNothingSelected)

@@ -1,0 +1,36 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+class QKeyEvent;
+class QLineEdit;
+
+// The keyboard as every window reads it. A key reaches the windows' key
+// handlers as one text: Return 13, keypad Enter 3, Tab and Backtab 9, the
+// arrows 28 (left) to 31 (down), otherwise what the key types. Installed on a
+// text field, the filter also leaves the menu bar's shortcuts to the menu bar
+// and takes undo and redo away from the field, keys and context menu alike:
+// the program has no undo.
+class FiltreTouches : public QObject {
+    Q_OBJECT
+
+public:
+    // The key's text for the key handlers. A key held with Ctrl or Meta (and
+    // not Alt, which with Ctrl stands for AltGr) is a command, never typing:
+    // it gives the empty text, so that Ctrl+M never acts as Return and
+    // Ctrl+Z never types a z.
+    static QString Texte(const QKeyEvent& event);
+    // Shift held for this key; Backtab counts as Shift+Tab.
+    static bool AvecShift(const QKeyEvent& event);
+    // A key that undoes or redoes an edit on this platform.
+    static bool EstAnnulation(const QKeyEvent& event);
+
+    // Filters the field's events for as long as it lives.
+    static void Installe(QLineEdit* champ);
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* event) override;
+
+private:
+    explicit FiltreTouches(QObject* parent);
+};
