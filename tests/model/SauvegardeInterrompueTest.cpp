@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,4 +102,38 @@ TEST_F(SauvegardeInterrompue, KilledSaveLeavesTheWholeOldOrTheWholeNewDocument)
         }
     }
     EXPECT_GT(interrompues, 100);
+}
+
+// Saves killed in forked copies of one process leave their temporary files
+// behind; the names each copy draws must not follow the others', or after a
+// hundred such files no save finds a free name.
+TEST_F(SauvegardeInterrompue, ForkedSavesDrawTheirOwnTemporaryNames)
+{
+    CTableau document;
+    Remplir(document, 1);
+    const fs::path chemin = dossier / "doc.trd";
+    ASSERT_TRUE(DocumentFichier::EcrireFichier(chemin.string(), document));
+
+    const auto Sauve = [&](bool tuer) {
+        const pid_t enfant = ::fork();
+        if (enfant == 0) {
+            if (tuer) {
+                // Killed at its first byte, once its temporary file is made.
+                const rlimit limite{0, 0};
+                ::setrlimit(RLIMIT_FSIZE, &limite);
+            }
+            document.Modif = true;
+            ::_exit(DocumentFichier::EcrireFichier(chemin.string(), document) ? 0 : 1);
+        }
+        int statut = -1;
+        EXPECT_EQ(::waitpid(enfant, &statut, 0), enfant);
+        return statut;
+    };
+    for (int tour = 0; tour < 150; ++tour) {
+        const int statut = Sauve(true);
+        ASSERT_TRUE(WIFSIGNALED(statut) && WTERMSIG(statut) == SIGXFSZ) << "no free name at tour " << tour;
+    }
+    const int statut = Sauve(false);
+    EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+    EXPECT_EQ(Lu(chemin), Octets(document));
 }
