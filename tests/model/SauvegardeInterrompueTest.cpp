@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -68,7 +69,10 @@ TEST_F(SauvegardeInterrompue, KilledSaveLeavesTheWholeOldOrTheWholeNewDocument)
     const auto duree = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - debut);
 
     std::mt19937 hasard(20261214);
-    std::uniform_int_distribution<long> attente(0, duree.count() * 2 + 200);
+    // Up to twice one save at first; then a save that outran its kill
+    // shortens the waits and a cut one lengthens them, so that about half are
+    // cut whatever the machine's load does meanwhile.
+    double borne = static_cast<double>(duree.count()) * 2 + 200;
     int present = 0;
     int interrompues = 0;
     for (int tour = 0; tour < 300; ++tour) {
@@ -82,7 +86,8 @@ TEST_F(SauvegardeInterrompue, KilledSaveLeavesTheWholeOldOrTheWholeNewDocument)
         // One save in ten runs to its end, whatever the machine's load.
         const bool tuer = tour % 10 != 9;
         if (tuer) {
-            std::this_thread::sleep_for(std::chrono::microseconds(attente(hasard)));
+            const double attente = std::uniform_real_distribution<double>(0, borne)(hasard);
+            std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(attente)));
             ::kill(enfant, SIGKILL);
         }
         int statut = 0;
@@ -90,6 +95,8 @@ TEST_F(SauvegardeInterrompue, KilledSaveLeavesTheWholeOldOrTheWholeNewDocument)
         ASSERT_TRUE(WIFSIGNALED(statut) || (WIFEXITED(statut) && WEXITSTATUS(statut) == 0)) << tour;
         if (WIFSIGNALED(statut))
             ++interrompues;
+        if (tuer)
+            borne = WIFSIGNALED(statut) ? borne * 1.1 : std::max(borne * 0.9, 1.0);
 
         std::string lu;
         ASSERT_TRUE(DocumentFichier::LireFichier(chemin.string(), lu)) << tour;
