@@ -60,12 +60,15 @@ constexpr size_t kChiffresTemporaire = 16;
 // A new file of a name nobody else holds, beside the target. O_EXCL refuses
 // whatever already stands there, a link included, so nothing is overwritten
 // or followed; the mode leaves the user's umask to apply as for any new file.
+// Each name comes from the system's random source: a generator kept in the
+// process would be copied into a forked one, whose names would all be taken.
 int CreeTemporaire(const fs::path& cible, fs::path& temporaire)
 {
-    static thread_local std::mt19937_64 hasard{std::random_device{}()};
+    std::random_device hasard;
     for (int essai = 0; essai < 100; ++essai) {
+        const unsigned long long nombre = (static_cast<unsigned long long>(hasard()) << 32) | hasard();
         char suffixe[24];
-        std::snprintf(suffixe, sizeof suffixe, ".%016llx~", static_cast<unsigned long long>(hasard()));
+        std::snprintf(suffixe, sizeof suffixe, ".%016llx~", nombre);
         temporaire = cible.parent_path() / ("." + cible.filename().string().substr(0, kLongueurNomTemporaire) + suffixe);
         const int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST)

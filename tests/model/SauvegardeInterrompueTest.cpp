@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -20,6 +21,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,7 +74,10 @@ TEST_F(SauvegardeInterrompue, KilledSaveLeavesTheWholeOldOrTheWholeNewDocument)
     const auto duree = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - debut);
 
     std::mt19937 hasard(20261214);
-    std::uniform_int_distribution<long> attente(0, duree.count() * 2 + 200);
+    // Up to twice one save at first; then a save that outran its kill
+    // shortens the waits and a cut one lengthens them, so that about half are
+    // cut whatever the machine's load does meanwhile.
+    double borne = static_cast<double>(duree.count()) * 2 + 200;
     int present = 0;
     int interrompues = 0;
     for (int tour = 0; tour < 300; ++tour) {
@@ -86,7 +91,8 @@ TEST_F(SauvegardeInterrompue, KilledSaveLeavesTheWholeOldOrTheWholeNewDocument)
         // One save in ten runs to its end, whatever the machine's load.
         const bool tuer = tour % 10 != 9;
         if (tuer) {
-            std::this_thread::sleep_for(std::chrono::microseconds(attente(hasard)));
+            const double attente = std::uniform_real_distribution<double>(0, borne)(hasard);
+            std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(attente)));
             ::kill(enfant, SIGKILL);
         }
         int statut = 0;
@@ -94,6 +100,8 @@ TEST_F(SauvegardeInterrompue, KilledSaveLeavesTheWholeOldOrTheWholeNewDocument)
         ASSERT_TRUE(WIFSIGNALED(statut) || (WIFEXITED(statut) && WEXITSTATUS(statut) == 0)) << tour;
         if (WIFSIGNALED(statut))
             ++interrompues;
+        if (tuer)
+            borne = WIFSIGNALED(statut) ? borne * 1.1 : std::max(borne * 0.9, 1.0);
 
         std::string lu;
         ASSERT_TRUE(DocumentFichier::LireFichier(chemin.string(), lu)) << tour;
@@ -234,5 +242,39 @@ TEST_F(SauvegardeInterrompue, NextSaveRemovesWhatKilledSavesLeft)
 
     ASSERT_TRUE(DocumentFichier::EcrireFichier(chemin.string(), document));
     EXPECT_EQ(Contenu(), std::vector<std::string>{"doc.trd"});
+    EXPECT_EQ(Lu(chemin), Octets(document));
+}
+
+// Saves killed in forked copies of one process leave their temporary files
+// behind; the names each copy draws must not follow the others', or after a
+// hundred such files no save finds a free name.
+TEST_F(SauvegardeInterrompue, ForkedSavesDrawTheirOwnTemporaryNames)
+{
+    CTableau document;
+    Remplir(document, 1);
+    const fs::path chemin = dossier / "doc.trd";
+    ASSERT_TRUE(DocumentFichier::EcrireFichier(chemin.string(), document));
+
+    const auto Sauve = [&](bool tuer) {
+        const pid_t enfant = ::fork();
+        if (enfant == 0) {
+            if (tuer) {
+                // Killed at its first byte, once its temporary file is made.
+                const rlimit limite{0, 0};
+                ::setrlimit(RLIMIT_FSIZE, &limite);
+            }
+            document.Modif = true;
+            ::_exit(DocumentFichier::EcrireFichier(chemin.string(), document) ? 0 : 1);
+        }
+        int statut = -1;
+        EXPECT_EQ(::waitpid(enfant, &statut, 0), enfant);
+        return statut;
+    };
+    for (int tour = 0; tour < 150; ++tour) {
+        const int statut = Sauve(true);
+        ASSERT_TRUE(WIFSIGNALED(statut) && WTERMSIG(statut) == SIGXFSZ) << "no free name at tour " << tour;
+    }
+    const int statut = Sauve(false);
+    EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
     EXPECT_EQ(Lu(chemin), Octets(document));
 }
