@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
-FiltreTouches::FiltreTouches(QObject* parent) : QObject(parent) {}
+FiltreTouches::FiltreTouches(QObject* parent, Presse presse) : QObject(parent), m_Presse(presse) {}
 
 QString FiltreTouches::Texte(const QKeyEvent& event)
 {
@@ -40,9 +40,9 @@ bool FiltreTouches::EstAnnulation(const QKeyEvent& event)
     return event.matches(QKeySequence::Undo) || event.matches(QKeySequence::Redo);
 }
 
-void FiltreTouches::Installe(QLineEdit* champ)
+void FiltreTouches::Installe(QLineEdit* champ, Presse presse)
 {
-    champ->installEventFilter(new FiltreTouches(champ));
+    champ->installEventFilter(new FiltreTouches(champ, presse));
 }
 
 bool FiltreTouches::eventFilter(QObject* objet, QEvent* event)
@@ -51,12 +51,13 @@ bool FiltreTouches::eventFilter(QObject* objet, QEvent* event)
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
         const auto& touche = static_cast<const QKeyEvent&>(*event);
-        if (!EstRaccourciMenu(touche) && !EstAnnulation(touche))
+        if (!EstAnnulation(touche) && !(m_Presse == Presse::Menu && EstRaccourciMenu(touche)))
             break;
         // A text field claims Ctrl+C, X, V and Z as its own. Left unclaimed,
-        // the menu's reach the menu bar, whose items work on whole cells;
-        // what the menu bar does not take then goes nowhere, not even to a
-        // list that holds the field and would copy its own cell.
+        // they reach the menu bar, whose items work on whole cells and whose
+        // undo is never usable; what the menu bar does not take then goes
+        // nowhere, not even to a list that holds the field and would copy
+        // its own cell.
         if (event->type() == QEvent::ShortcutOverride)
             event->ignore();
         else

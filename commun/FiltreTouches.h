@@ -8,9 +8,8 @@ class QLineEdit;
 // The keyboard as every window reads it. A key reaches the windows' key
 // handlers as one text: Return 13, keypad Enter 3, Tab and Backtab 9, the
 // arrows 28 (left) to 31 (down), otherwise what the key types. Installed on a
-// text field, the filter also leaves the menu bar's shortcuts to the menu bar
-// and takes undo and redo away from the field, keys and context menu alike:
-// the program has no undo.
+// text field, the filter takes undo and redo away from the field, keys and
+// context menu alike: the program has no undo.
 class FiltreTouches : public QObject {
     Q_OBJECT
 
@@ -25,12 +24,19 @@ public:
     // A key that undoes or redoes an edit on this platform.
     static bool EstAnnulation(const QKeyEvent& event);
 
+    // Whose are the copy, cut and paste keys that a text field claims: the
+    // menu bar's, whose items work on whole cells (the document's entry
+    // field), or the field's own, on its text (every other field).
+    enum class Presse { Menu, Champ };
+
     // Filters the field's events for as long as it lives.
-    static void Installe(QLineEdit* champ);
+    static void Installe(QLineEdit* champ, Presse presse = Presse::Champ);
 
 protected:
     bool eventFilter(QObject* objet, QEvent* event) override;
 
 private:
-    explicit FiltreTouches(QObject* parent);
+    FiltreTouches(QObject* parent, Presse presse);
+
+    Presse m_Presse;
 };

@@ -17,7 +17,7 @@ bool EstValidation(const QString& touche)
 
 SaisieTextField::SaisieTextField(QWidget* parent) : QLineEdit(parent)
 {
-    FiltreTouches::Installe(this);
+    FiltreTouches::Installe(this, FiltreTouches::Presse::Menu);
 }
 
 void SaisieTextField::Event_FocusReceived()
