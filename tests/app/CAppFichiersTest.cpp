@@ -11,6 +11,7 @@
 #include "model/CTableau.h"
 #include "model/DocumentFichier.h"
 #include "model/RegistreCellules.h"
+#include "tests/support/DocumentsOuverts.h"
 #include "tests/support/GardeTube.h"
 #include "tests/support/Octets.h"
 #include "window/Fenetre1.h"
@@ -34,15 +35,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::vector<Fenetre1*> Documents()
-{
-    std::vector<Fenetre1*> documents;
-    for (QMdiSubWindow* s : App().ZoneDocuments()->subWindowList(QMdiArea::CreationOrder))
-        if (auto* f = qobject_cast<Fenetre1*>(s->widget()))
-            documents.push_back(f);
-    return documents;
-}
 
 QString Erreur()
 {

@@ -7,6 +7,7 @@
 #include "model/CTableau.h"
 #include "view3d/WindGraph3D.h"
 #include "model/TextesNommes.h"
+#include "tests/support/DocumentsOuverts.h"
 #include "tests/support/Octets.h"
 #include "window/CTableauVue.h"
 #include "window/CTitreCol.h"
@@ -28,15 +29,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<Fenetre1*> Documents()
-{
-    std::vector<Fenetre1*> documents;
-    for (QMdiSubWindow* s : App().ZoneDocuments()->subWindowList(QMdiArea::CreationOrder))
-        if (auto* f = qobject_cast<Fenetre1*>(s->widget()))
-            documents.push_back(f);
-    return documents;
-}
 
 std::vector<DialAbout*> AboutOuverts()
 {
