@@ -50,7 +50,8 @@ const CasPlace kCasPlace[] = {
     {"ToutAuMaximum", INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX, INT32_MAX, INT32_MAX, kPleine, kPleine},
 };
 
-class CadreFenetreSousFenetre : public ::testing::TestWithParam<CasPlace> {
+// A window in a sub-window of an 800 x 600 area that is shown.
+class CadreFenetreZone : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -70,6 +71,8 @@ protected:
     QWidget* fenetre = nullptr;
     QMdiSubWindow* sousFenetre = nullptr;
 };
+
+class CadreFenetreSousFenetre : public CadreFenetreZone, public ::testing::WithParamInterface<CasPlace> {};
 
 TEST_P(CadreFenetreSousFenetre, StaysWithinTheAreaWithItsTitleBarInReach)
 {
@@ -104,20 +107,23 @@ INSTANTIATE_TEST_SUITE_P(Valeurs, CadreFenetreHautNiveau, ::testing::ValuesIn(kC
 // to, not the strip at the bottom of the area nor the whole area.
 struct CasEtat {
     const char* nom;
-    void (QWidget::*montre)();
+    bool maximisee;   // else minimised
 };
 
-class CadreFenetreEtat : public CadreFenetreSousFenetre {};
+using CadreFenetreEtat = CadreFenetreZone;
 
 TEST_F(CadreFenetreEtat, MinimisedOrMaximisedMeasuresItsNormalGeometry)
 {
-    const CasEtat kEtats[] = {{"Minimisee", &QWidget::showMinimized}, {"Maximisee", &QWidget::showMaximized}};
+    const CasEtat kEtats[] = {{"Minimisee", false}, {"Maximisee", true}};
     for (const CasEtat& etat : kEtats) {
         SCOPED_TRACE(etat.nom);
         CadreFenetre::Place(fenetre, 30, 70, 300, 320);
         sousFenetre->show();
         sousFenetre->move(45, 85);
-        (sousFenetre->*etat.montre)();
+        if (etat.maximisee)
+            sousFenetre->showMaximized();
+        else
+            sousFenetre->showMinimized();
         QCoreApplication::processEvents();
         ASSERT_NE(sousFenetre->geometry(), QRect(45, 85, 320, 300));
         int64_t left, top, height, width;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -14,6 +15,7 @@ struct CasOctets {
     std::string octets;
     bool utf8;   // decodes as UTF-8 does
 };
+void PrintTo(const CasOctets& c, std::ostream* os) { *os << c.name; }
 
 class CheminOctetsTest : public ::testing::TestWithParam<CasOctets> {};
 
