@@ -30,6 +30,11 @@ QString FiltreTouches::Texte(const QKeyEvent& event)
     return event.text();
 }
 
+bool FiltreTouches::EstValidation(const QString& texte)
+{
+    return texte == QChar(13) || texte == QChar(3) || texte == QChar(9);
+}
+
 bool FiltreTouches::AvecShift(const QKeyEvent& event)
 {
     return event.key() == Qt::Key_Backtab || event.modifiers().testFlag(Qt::ShiftModifier);

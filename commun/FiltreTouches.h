@@ -19,6 +19,8 @@ public:
     // it gives the empty text, so that Ctrl+M never acts as Return and
     // Ctrl+Z never types a z.
     static QString Texte(const QKeyEvent& event);
+    // Return, Enter or Tab, as Texte gives them: the keys that validate an entry.
+    static bool EstValidation(const QString& texte);
     // Shift held for this key; Backtab counts as Shift+Tab.
     static bool AvecShift(const QKeyEvent& event);
     // A key that undoes or redoes an edit on this platform.

@@ -29,14 +29,7 @@ QPointer<caracteristics> gInstance;
 
 enum Colonne { kColLibelle = 0, kColTexte = 1, kColIndex = 2 };
 
-const QChar kReturn(13);
-const QChar kEnter(3);
 const QChar kTab(9);
-
-bool EstValidation(const QString& key)
-{
-    return key == kReturn || key == kEnter || key == kTab;
-}
 
 // The key as the window's key handler reads it; Shift+Tab comes from Qt as
 // its own key.
@@ -82,7 +75,7 @@ protected:
         const QPersistentModelIndex index = m_Cellules.value(editeur);
         Qt::KeyboardModifiers modifiers;
         const QString key = TexteTouche(*static_cast<QKeyEvent*>(event), modifiers);
-        if (!EstValidation(key)) {
+        if (!FiltreTouches::EstValidation(key)) {
             if (index.isValid() && m_Fenetre->ListeCaract_CellKeyDown(index.row(), index.column(), key, modifiers))
                 return true;
             return QStyledItemDelegate::eventFilter(objet, event);
@@ -189,7 +182,7 @@ void caracteristics::AddMenuHandlers()
 bool caracteristics::ListeCaract_CellKeyDown(int64_t row, int64_t column, const QString& key,
                                              Qt::KeyboardModifiers modifiers)
 {
-    if (!EstValidation(key))
+    if (!FiltreTouches::EstValidation(key))
         return false;
     ModifCaracteristique(row, column);
     // The edit may have emptied the list.

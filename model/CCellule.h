@@ -126,19 +126,11 @@ private:
         const char* y = b.data();
         size_t i = 0;
         for (; i + 8 <= n; i += 8) {
-            uint64_t u = 0;
-            uint64_t v = 0;
-            std::memcpy(&u, x + i, 8);
-            std::memcpy(&v, y + i, 8);
-            if (u != v)
+            if (!MemeMot<uint64_t>(x + i, y + i))
                 return false;
         }
         if (i + 4 <= n) {
-            uint32_t u = 0;
-            uint32_t v = 0;
-            std::memcpy(&u, x + i, 4);
-            std::memcpy(&v, y + i, 4);
-            if (u != v)
+            if (!MemeMot<uint32_t>(x + i, y + i))
                 return false;
             i += 4;
         }
@@ -147,5 +139,14 @@ private:
                 return false;
         }
         return true;
+    }
+    template <typename Mot>
+    static bool MemeMot(const char* x, const char* y)
+    {
+        Mot u = 0;
+        Mot v = 0;
+        std::memcpy(&u, x, sizeof u);
+        std::memcpy(&v, y, sizeof v);
+        return u == v;
     }
 };

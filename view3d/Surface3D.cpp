@@ -88,12 +88,14 @@ bool Surface3D::isValid() const
     return m_Contexte && m_Contexte->isValid();
 }
 
+bool Surface3D::Courant()
+{
+    return Prepare() && m_Contexte->makeCurrent(m_Hors.get()) && Tampon();
+}
+
 void Surface3D::makeCurrent()
 {
-    if (!Prepare())
-        return;
-    m_Contexte->makeCurrent(m_Hors.get());
-    Tampon();
+    Courant();
 }
 
 void Surface3D::doneCurrent()
@@ -109,10 +111,7 @@ QSurfaceFormat Surface3D::format() const
 
 void Surface3D::Dessine()
 {
-    if (!Prepare())
-        return;
-    m_Contexte->makeCurrent(m_Hors.get());
-    if (!Tampon())
+    if (!Courant())
         return;
     ++m_NbImages;
     if (Render)

@@ -66,6 +66,9 @@ private:
     // A frame buffer of the surface's size in device pixels, with the resize
     // event when the size is new; the context is current.
     bool Tampon();
+    // The context current and drawing into the frame buffer; false when there
+    // is nothing to draw into.
+    bool Courant();
     void Dessine();
 
     QSurfaceFormat m_Format;

@@ -6,15 +6,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-namespace {
-
-bool EstValidation(const QString& touche)
-{
-    return touche == QChar(13) || touche == QChar(3) || touche == QChar(9);
-}
-
-} // namespace
-
 SaisieTextField::SaisieTextField(QWidget* parent) : QLineEdit(parent)
 {
     FiltreTouches::Installe(this, FiltreTouches::Presse::Menu);
@@ -30,7 +21,7 @@ void SaisieTextField::Event_FocusReceived()
 void SaisieTextField::keyPressEvent(QKeyEvent* event)
 {
     const QString touche = FiltreTouches::Texte(*event);
-    if (EstValidation(touche) && KeyDown && KeyDown(touche, FiltreTouches::AvecShift(*event))) {
+    if (FiltreTouches::EstValidation(touche) && KeyDown && KeyDown(touche, FiltreTouches::AvecShift(*event))) {
         event->accept();
         return;
     }

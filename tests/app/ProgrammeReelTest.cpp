@@ -12,7 +12,6 @@
 #include <X11/Xlib.h>
 
 #include <cstring>
-#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
