@@ -11,6 +11,7 @@
 #include "dialogs/ErreurWindow.h"
 #include "dialogs/caracteristics.h"
 #include "model/CTableau.h"
+#include "model/DocumentFichier.h"
 #include "model/FichierOrdinaire.h"
 #include "model/Module1.h"
 #include "model/Services.h"
@@ -41,10 +42,6 @@ const char* const CApp::kShortVersion = "2.1.1";
 
 namespace {
 
-// Far above any document the program writes (a 500 x 50 grid of the largest
-// cells stays under 90 MB); a larger file is refused before it is read.
-constexpr size_t kTailleMaxDocument = size_t{128} * 1024 * 1024;
-
 // Long enough for a window manager to map the frame on a loaded machine.
 constexpr qint64 kAttenteCadreMs = 3000;
 
@@ -67,10 +64,12 @@ QString ChoixParDialogue()
     return QFileDialog::getOpenFileName(nullptr, QString(), QString(), filtre);
 }
 
-// The document's bytes, or an empty result with the reason told to the user.
-// Only a regular file is opened: a FIFO nobody writes would hang the program.
-bool LitDocument(const QString& chemin, std::string& bytes)
+// The document's bytes and where its path led, or an empty result with the
+// reason told to the user. Only a regular file is opened: a FIFO nobody
+// writes would hang the program.
+bool LitDocument(const QString& chemin, std::string& bytes, CheminResolu::Emplacement& lieu)
 {
+    constexpr size_t kTailleMax = DocumentFichier::kTailleMax;
     const auto TropGrand = [] { return QStringLiteral("le fichier est trop volumineux pour être un document"); };
     FichierOrdinaire fichier(CheminOctets::EnOctets(chemin).toStdString());
     QString raison;
@@ -78,22 +77,35 @@ bool LitDocument(const QString& chemin, std::string& bytes)
         raison = QStringLiteral("ce n'est pas un fichier ordinaire");
     } else if (fichier.Statut() == FichierOrdinaire::Etat::Erreur) {
         raison = QString::fromLocal8Bit(std::strerror(fichier.Erreur()));
-    } else if (static_cast<uint64_t>(fichier.Taille()) > kTailleMaxDocument) {
+    } else if (static_cast<uint64_t>(fichier.Taille()) > kTailleMax) {
         raison = TropGrand();
-    } else if (!fichier.Lit(kTailleMaxDocument + 1, bytes)) {
+    } else if (!fichier.Lit(kTailleMax + 1, bytes)) {
         // One byte more than allowed tells a file too large, also one whose
         // size the system does not know.
         raison = QString::fromLocal8Bit(std::strerror(fichier.Erreur()));
-    } else if (bytes.size() > kTailleMaxDocument) {
+    } else if (bytes.size() > kTailleMax) {
         raison = TropGrand();
     }
-    if (raison.isEmpty())
+    if (raison.isEmpty()) {
+        lieu = fichier.Lieu();
         return true;
+    }
     bytes.clear();
     bytes.shrink_to_fit();
     Module1::AfficheErreur(QStringLiteral("Impossible d'ouvrir le fichier « %1 » : %2")
                                .arg(CheminOctets::NomAffiche(chemin), raison)
                                .toStdString());
+    return false;
+}
+
+bool ContientCellule(const CTableau& tableau)
+{
+    for (int64_t r = 0; r < tableau.DataRangees(); ++r) {
+        for (int64_t c = 0; c < tableau.DataColonnes(); ++c) {
+            if (tableau.DataBrute(r, c))
+                return true;
+        }
+    }
     return false;
 }
 
@@ -216,19 +228,29 @@ Fenetre1* CApp::Event_DocumentCreated()
 }
 
 // The file is read before a window is made, so a file that cannot be read
-// leaves none behind. A document that was refused or read only in part stays
+// leaves none behind; nor does one of which not a cell was read, the error
+// window telling why. A document that was refused or read only in part stays
 // untitled: no save can then overwrite the file it came from.
 Fenetre1* CApp::Event_DocumentOpened(const QString& fichier)
 {
     if (fichier.isEmpty())
         return nullptr;
     std::string bytes;
-    if (!LitDocument(fichier, bytes))
+    CheminResolu::Emplacement lieu;
+    if (!LitDocument(fichier, bytes, lieu))
         return nullptr;
     auto* fenetre = new Fenetre1;
     CTableau& tableau = fenetre->Tableau();
-    if (tableau.ReadTableau(bytes) == CTableau::Lecture::Complete) {
+    const CTableau::Lecture lecture = tableau.ReadTableau(bytes);
+    if (lecture == CTableau::Lecture::Refusee || (lecture == CTableau::Lecture::Arretee && !ContientCellule(tableau))) {
+        // Not closed: its closing would store its place and empty the
+        // characteristics window, as if the user had closed a document.
+        delete CadreFenetre::Cadre(fenetre);
+        return nullptr;
+    }
+    if (lecture == CTableau::Lecture::Complete) {
         fenetre->myFolderItem = CheminOctets::Absolu(fichier);
+        fenetre->LieuDocument = lieu;
         fenetre->setWindowTitle(CheminOctets::NomAffiche(fichier));
     }
     fenetre->AjusteAuTableau();

@@ -124,12 +124,19 @@ QString NomAffiche(const QString& chemin)
 QString Absolu(const QString& chemin)
 {
     namespace fs = std::filesystem;
-    const QByteArray octets = EnOctets(chemin);
     std::error_code erreur;
-    const fs::path absolu = fs::absolute(fs::path(octets.toStdString()), erreur);
+    const fs::path absolu = fs::absolute(fs::path(EnOctets(chemin).toStdString()), erreur);
     if (erreur)
         return chemin;
-    return EnTexte(QByteArray::fromStdString(absolu.lexically_normal().string()));
+    // The folder as the kernel reaches it: "lien/.." is the parent of the
+    // link's target, where cleaning the text would name the folder that holds
+    // the link. The last component stays as given, a link there included.
+    const fs::path nom = absolu.filename();
+    const bool dossierSeul = nom.empty() || nom == "." || nom == "..";
+    const fs::path dossier = fs::weakly_canonical(dossierSeul ? absolu : absolu.parent_path(), erreur);
+    if (erreur)
+        return EnTexte(QByteArray::fromStdString(absolu.string()));
+    return EnTexte(QByteArray::fromStdString((dossierSeul ? dossier : dossier / nom).string()));
 }
 
 QStringList Arguments(int argc, char* argv[])

@@ -18,8 +18,9 @@ QByteArray EnOctets(const QString& chemin);
 QString Affiche(const QString& chemin);
 // The last component of the path, as the user reads it.
 QString NomAffiche(const QString& chemin);
-// The path made absolute from the working folder and cleaned of "." and
-// ".." components, its bytes kept.
+// The path made absolute, its folder resolved as the kernel resolves it
+// (links followed before ".."; what does not exist cleaned of "." and ".."),
+// its last component as given, its bytes kept.
 QString Absolu(const QString& chemin);
 
 // The arguments after the program's name, each decoded as above.

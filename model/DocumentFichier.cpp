@@ -3,53 +3,27 @@
 #include "model/CTableau.h"
 #include "model/FichierOrdinaire.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <random>
+#include <fstream>
 #include <ostream>
+#include <random>
 #include <streambuf>
 #include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace DocumentFichier {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// A save through a link replaces the file the link names, so that the link
-// stays a link. Empty when the link leads nowhere.
-fs::path Cible(const std::string& chemin)
-{
-    std::error_code erreur;
-    const fs::path brut(chemin);
-    if (!fs::is_symlink(fs::symlink_status(brut, erreur)))
-        return brut;
-    const fs::path cible = fs::canonical(brut, erreur);
-    return erreur ? fs::path() : cible;
-}
-
-// The rename would replace a file the user may not write, and the folder's
-// permission is what lets a rename happen at all: both are asked first, so
-// that a read-only document stays read-only.
-bool PeutEcrire(const fs::path& cible, const fs::path& dossier)
-{
-    struct stat etat {};
-    if (::stat(cible.c_str(), &etat) == 0) {
-        if (!S_ISREG(etat.st_mode) || ::access(cible.c_str(), W_OK) != 0)
-            return false;
-    } else if (errno != ENOENT) {
-        return false;
-    }
-    return ::access(dossier.c_str(), W_OK | X_OK) == 0;
-}
 
 // A temporary is named "." + the document's name + "." + 16 hex digits + "~",
 // the name cut to this length so that the added 19 characters keep it
@@ -57,20 +31,21 @@ bool PeutEcrire(const fs::path& cible, const fs::path& dossier)
 constexpr size_t kLongueurNomTemporaire = 200;
 constexpr size_t kChiffresTemporaire = 16;
 
-// A new file of a name nobody else holds, beside the target. O_EXCL refuses
-// whatever already stands there, a link included, so nothing is overwritten
-// or followed; the mode leaves the user's umask to apply as for any new file.
-// Each name comes from the system's random source: a generator kept in the
-// process would be copied into a forked one, whose names would all be taken.
-int CreeTemporaire(const fs::path& cible, fs::path& temporaire)
+// A new file of a name nobody else holds, beside the document, that only its
+// maker may open until it is given its rights. O_EXCL refuses whatever
+// already stands there, a link included, so nothing is overwritten or
+// followed. Each name comes from the system's random source: a generator
+// kept in the process would be copied into a forked one, whose names would
+// all be taken.
+int CreeTemporaire(int dossier, const std::string& nom, std::string& temporaire)
 {
     std::random_device hasard;
     for (int essai = 0; essai < 100; ++essai) {
         const unsigned long long nombre = (static_cast<unsigned long long>(hasard()) << 32) | hasard();
         char suffixe[24];
         std::snprintf(suffixe, sizeof suffixe, ".%016llx~", nombre);
-        temporaire = cible.parent_path() / ("." + cible.filename().string().substr(0, kLongueurNomTemporaire) + suffixe);
-        const int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        temporaire = "." + nom.substr(0, kLongueurNomTemporaire) + suffixe;
+        const int fd = ::openat(dossier, temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -115,17 +90,163 @@ bool EcritTout(int fd, const std::string& octets)
     return true;
 }
 
-// The new file takes the old one's owner and group, as a file written in
-// place keeps them: a group-shared document saved by another member of the
-// group stays the group's, a user's document saved by root stays the user's.
-// Only root may give a file away, but anyone may give it a group they belong
-// to, so the group alone is tried next; a save that can do neither still
-// goes on, its file owned by whoever saves.
-void GardeProprietaire(int fd, const struct stat& ancien)
+constexpr char kAclAcces[] = "system.posix_acl_access";
+constexpr char kAclDefaut[] = "system.posix_acl_default";
+
+// An ACL as the system stores it: a 4-byte version, then 8-byte entries of a
+// tag and rights (16 bits each) and an id (32 bits), little-endian.
+constexpr unsigned kAclProprietaire = 0x01;
+constexpr unsigned kAclGroupe = 0x04;
+constexpr unsigned kAclMasque = 0x10;
+constexpr unsigned kAclAutres = 0x20;
+
+unsigned MotAcl(const std::string& acl, size_t i)
 {
-    if (::fchown(fd, ancien.st_uid, ancien.st_gid) == 0)
-        return;
-    (void)::fchown(fd, static_cast<uid_t>(-1), ancien.st_gid);
+    return static_cast<unsigned>(static_cast<unsigned char>(acl[i]))
+        | static_cast<unsigned>(static_cast<unsigned char>(acl[i + 1])) << 8;
+}
+
+// The rights of the entry of that tag; -1 when there is none.
+int DroitsAcl(const std::string& acl, unsigned tag)
+{
+    for (size_t i = 4; i + 8 <= acl.size(); i += 8) {
+        if (MotAcl(acl, i) == tag)
+            return static_cast<int>(MotAcl(acl, i + 2) & 07);
+    }
+    return -1;
+}
+
+void RetireDroitsAcl(std::string& acl, unsigned tag)
+{
+    for (size_t i = 4; i + 8 <= acl.size(); i += 8) {
+        if (MotAcl(acl, i) == tag)
+            acl[i + 2] = acl[i + 3] = 0;
+    }
+}
+
+enum class Attribut { Absent, Present, Inconnu };
+
+// An extended attribute read by path: the system reads none through a
+// descriptor opened with O_PATH, but reaches its file by /proc.
+Attribut LitAttribut(const std::string& chemin, const char* nom, std::string& valeur)
+{
+    for (int essai = 0; essai < 4; ++essai) {
+        const ssize_t taille = ::getxattr(chemin.c_str(), nom, nullptr, 0);
+        if (taille < 0)
+            return errno == ENODATA || errno == ENOTSUP ? Attribut::Absent : Attribut::Inconnu;
+        valeur.resize(static_cast<size_t>(taille));
+        const ssize_t n = ::getxattr(chemin.c_str(), nom, valeur.data(), valeur.size());
+        if (n >= 0) {
+            valeur.resize(static_cast<size_t>(n));
+            return Attribut::Present;
+        }
+        // It grew in between: asked again.
+        if (errno != ERANGE)
+            return Attribut::Inconnu;
+    }
+    return Attribut::Inconnu;
+}
+
+// Read where the system shows it: setting the umask to read it back would
+// change it meanwhile for the program's other threads.
+mode_t Umask()
+{
+    std::ifstream statut("/proc/self/status");
+    std::string ligne;
+    while (std::getline(statut, ligne)) {
+        if (ligne.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(ligne.c_str() + 6, nullptr, 8)) & 0777;
+    }
+    const mode_t masque = ::umask(022);
+    ::umask(masque);
+    return masque;
+}
+
+// The mode open(O_CREAT) with 0666 gives a new file in the folder: less the
+// umask or, where the folder has a default ACL, that ACL's rights for each
+// class, the umask then playing no part. Owner only when neither is known.
+mode_t ModeNouveau(int dossier)
+{
+    std::string acl;
+    switch (LitAttribut(CheminResolu::CheminDescripteur(dossier), kAclDefaut, acl)) {
+    case Attribut::Absent:
+        return 0666 & ~Umask();
+    case Attribut::Present: {
+        const auto Classe = [](int droits) { return static_cast<mode_t>(std::max(droits, 0)); };
+        const int masque = DroitsAcl(acl, kAclMasque);
+        const int groupe = masque >= 0 ? masque : DroitsAcl(acl, kAclGroupe);
+        return (Classe(DroitsAcl(acl, kAclProprietaire)) << 6 | Classe(groupe) << 3 | Classe(DroitsAcl(acl, kAclAutres)))
+            & 0666;
+    }
+    case Attribut::Inconnu:
+        break;
+    }
+    return 0600;
+}
+
+// What the new file takes of the one it replaces.
+struct Ancien {
+    struct stat etat {};
+    Attribut aclEtat = Attribut::Absent;
+    std::string acl;
+};
+
+// The temporary, made 0600, takes its owner, then its rights: at no moment
+// may anyone open it whom the old file (or, for a new one, the umask) keeps
+// out, for a descriptor opened then reads the document once written.
+//
+// The old file's owner and group are kept, as a file written in place keeps
+// them: a group-shared document saved by another member of the group stays
+// the group's, a user's document saved by root stays the user's. Only root
+// may give a file away, but anyone may give it a group they belong to, so
+// the group alone is tried next. A group that cannot be kept would hand its
+// rights to the saver's own group: it gets none.
+bool DonneDroits(int fd, int dossier, const Ancien* ancien)
+{
+    if (!ancien)
+        return ::fchmod(fd, ModeNouveau(dossier)) == 0;
+    const bool groupeGarde = ::fchown(fd, ancien->etat.st_uid, ancien->etat.st_gid) == 0
+        || ::fchown(fd, static_cast<uid_t>(-1), ancien->etat.st_gid) == 0;
+    // Set-id bits have no business on a document.
+    mode_t mode = ancien->etat.st_mode & 0777;
+    if (!groupeGarde)
+        mode &= ~static_cast<mode_t>(070);
+    if (ancien->aclEtat == Attribut::Present) {
+        std::string acl = ancien->acl;
+        if (!groupeGarde)
+            RetireDroitsAcl(acl, kAclGroupe);
+        if (::fsetxattr(fd, kAclAcces, acl.data(), acl.size(), 0) == 0)
+            return true;
+        // Without its ACL the group's bits stand for what was the mask, which
+        // may be wider than what the group itself had.
+        const int masque = DroitsAcl(acl, kAclMasque);
+        const int groupe = std::max(DroitsAcl(acl, kAclGroupe), 0) & (masque >= 0 ? masque : 07);
+        mode = (mode & ~static_cast<mode_t>(070)) | static_cast<mode_t>(groupe) << 3;
+    } else if (ancien->aclEtat == Attribut::Inconnu) {
+        // Those bits may stand for a mask as well.
+        mode &= ~static_cast<mode_t>(070);
+    }
+    // An ACL the temporary took from the folder's default would grant its
+    // named users what the old file did not.
+    if (::fremovexattr(fd, kAclAcces) != 0 && errno != ENODATA && errno != ENOTSUP)
+        return false;
+    return ::fchmod(fd, mode) == 0;
+}
+
+// The file the save replaces, asked through a descriptor of its own so that
+// its owner, mode and ACL all come from that very file. False when it is
+// not a regular file, or cannot be asked; existe tells whether there is one.
+bool LitAncien(const CheminResolu& resolu, Ancien& ancien, bool& existe)
+{
+    const int fd = ::openat(resolu.Dossier(), resolu.Nom().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    existe = fd >= 0;
+    if (!existe)
+        return errno == ENOENT;
+    const bool ok = ::fstat(fd, &ancien.etat) == 0 && S_ISREG(ancien.etat.st_mode);
+    if (ok)
+        ancien.aclEtat = LitAttribut(CheminResolu::CheminDescripteur(fd), kAclAcces, ancien.acl);
+    ::close(fd);
+    return ok;
 }
 
 bool EstTemporaireDe(std::string_view nom, std::string_view prefixe)
@@ -146,42 +267,33 @@ bool EstTemporaireDe(std::string_view nom, std::string_view prefixe)
 // a younger one may belong to a save still running.
 constexpr time_t kAgeAbandon = 60 * 60;
 
-// Removes the temporaries of the document at cible that killed saves left
-// behind: regular files of exactly the name CreeTemporaire gives, old enough.
-// A link, a folder or any other name is left alone.
-void RetireTemporairesAbandonnes(const fs::path& cible, const fs::path& dossier)
+// Removes the temporaries of the document nom that killed saves of the
+// same user left behind in the folder (fd, open for reading, taken): regular
+// files of exactly the name CreeTemporaire gives, old enough. A link, a
+// folder, another user's file or any other name is left alone.
+void RetireTemporairesAbandonnes(int fd, const std::string& nom)
 {
-    const std::string nom = cible.filename().string();
-    // A cut name starts the temporaries of every document that shares its
-    // first characters: those cannot be told apart.
-    if (nom.size() > kLongueurNomTemporaire)
+    DIR* flux = ::fdopendir(fd);
+    if (!flux) {
+        ::close(fd);
         return;
-    const std::string prefixe = "." + nom + ".";
-    DIR* flux = ::opendir(dossier.c_str());
-    if (!flux)
-        return;
-    const int fd = ::dirfd(flux);
-    const time_t limite = ::time(nullptr) - kAgeAbandon;
-    while (const dirent* entree = ::readdir(flux)) {
-        if (!EstTemporaireDe(entree->d_name, prefixe))
-            continue;
-        struct stat etat {};
-        if (::fstatat(fd, entree->d_name, &etat, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(etat.st_mode)
-            || etat.st_mtime > limite)
-            continue;
-        ::unlinkat(fd, entree->d_name, 0);
+    }
+    // A name of the cut length or longer starts the temporaries of every
+    // document that shares its first characters: those cannot be told apart.
+    if (nom.size() < kLongueurNomTemporaire) {
+        const std::string prefixe = "." + nom + ".";
+        const time_t limite = ::time(nullptr) - kAgeAbandon;
+        while (const dirent* entree = ::readdir(flux)) {
+            if (!EstTemporaireDe(entree->d_name, prefixe))
+                continue;
+            struct stat etat {};
+            if (::fstatat(fd, entree->d_name, &etat, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(etat.st_mode)
+                || etat.st_uid != ::geteuid() || etat.st_mtime > limite)
+                continue;
+            ::unlinkat(fd, entree->d_name, 0);
+        }
     }
     ::closedir(flux);
-}
-
-// The rename itself reaches the disk only with its folder.
-void SynchroniseDossier(const fs::path& dossier)
-{
-    const int fd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 } // namespace
@@ -190,8 +302,12 @@ bool LireFichier(const std::string& chemin, std::string& bytes)
 {
     bytes.clear();
     FichierOrdinaire fichier(chemin);
-    if (!fichier.Lit(SIZE_MAX, bytes)) {
+    // One byte more than allowed tells a file too large, also one whose size
+    // the system does not know; a sparse file of any size costs nothing more.
+    if (static_cast<uint64_t>(fichier.Taille()) > kTailleMax || !fichier.Lit(kTailleMax + 1, bytes)
+        || bytes.size() > kTailleMax) {
         bytes.clear();
+        bytes.shrink_to_fit();
         return false;
     }
     return true;
@@ -200,16 +316,26 @@ bool LireFichier(const std::string& chemin, std::string& bytes)
 // The document goes to a new file beside the old one and replaces it by a
 // rename, only once written and synced: a save that fails (a full disk, a
 // crash) leaves the old file whole, and two saves at once leave one of the
-// two documents, never a mix.
-bool EcrireFichier(const std::string& chemin, CTableau& tableau)
+// two documents, never a mix. Everything is done in the folder the path led
+// to, through its descriptor: a name swapped meanwhile for a link is
+// replaced itself, never followed.
+bool EcrireFichier(const std::string& chemin, CTableau& tableau, CheminResolu::Emplacement* lieu)
 {
-    fs::path cible = Cible(chemin);
-    if (cible.empty() || cible.filename().empty())
+    const CheminResolu resolu(chemin);
+    if (!resolu.Ok() || resolu.Nom() == ".")
         return false;
-    if (!cible.has_parent_path())
-        cible = fs::path(".") / cible;
-    const fs::path dossier = cible.parent_path();
-    if (!PeutEcrire(cible, dossier))
+    if (lieu && lieu->Connu() && resolu.Lieu() != *lieu)
+        return false;
+    const int dossier = resolu.Dossier();
+    const char* nom = resolu.Nom().c_str();
+    Ancien ancien;
+    bool existe = false;
+    if (!LitAncien(resolu, ancien, existe))
+        return false;
+    // The rename would replace a file the user may not write, and the
+    // folder's permission is what lets a rename happen at all: both are asked
+    // first, so that a read-only document stays read-only.
+    if ((existe && ::faccessat(dossier, nom, W_OK, 0) != 0) || ::faccessat(dossier, ".", W_OK | X_OK, 0) != 0)
         return false;
 
     // SaveTableau clears Modif, which must stay set unless the file is replaced.
@@ -221,29 +347,29 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau)
         return false;
     }
 
-    fs::path temporaire;
-    const int fd = CreeTemporaire(cible, temporaire);
+    std::string temporaire;
+    const int fd = CreeTemporaire(dossier, resolu.Nom(), temporaire);
     if (fd < 0) {
         tableau.Modif = modif;
         return false;
     }
-    bool ok = true;
-    struct stat ancien {};
-    if (::stat(cible.c_str(), &ancien) == 0) {
-        // Before the mode: a change of owner clears the set-id bits.
-        GardeProprietaire(fd, ancien);
-        ok = ::fchmod(fd, ancien.st_mode & 07777) == 0;
-    }
+    bool ok = DonneDroits(fd, dossier, existe ? &ancien : nullptr);
     ok = ok && EcritTout(fd, tampon.octets) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporaire.c_str(), cible.c_str()) == 0;
+    ok = ok && ::renameat(dossier, temporaire.c_str(), dossier, nom) == 0;
     if (!ok) {
-        ::unlink(temporaire.c_str());
+        ::unlinkat(dossier, temporaire.c_str(), 0);
         tableau.Modif = modif;
         return false;
     }
-    SynchroniseDossier(dossier);
-    RetireTemporairesAbandonnes(cible, dossier);
+    if (lieu)
+        *lieu = resolu.Lieu();
+    // The rename itself reaches the disk only with its folder.
+    const int lecture = ::openat(dossier, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lecture >= 0) {
+        ::fsync(lecture);
+        RetireTemporairesAbandonnes(lecture, resolu.Nom());
+    }
     return true;
 }
 

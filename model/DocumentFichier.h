@@ -1,24 +1,42 @@
 #pragma once
+#include "model/CheminResolu.h"
+
+#include <cstddef>
 #include <string>
 
 class CTableau;
 
 // A document file on disk: the whole file for CTableau::ReadTableau, and a
-// save that never loses the file it replaces.
+// save that never loses the file it replaces nor lets anyone reach the
+// document whom the old file kept out.
 namespace DocumentFichier {
 
-// False when the file cannot be opened or read, or is not a regular file
-// (a FIFO, a device, a folder); bytes is then empty.
+// Far above any document the program writes (a 500 x 50 grid of the largest
+// cells stays under 90 MB); a larger file is refused before it is read.
+constexpr size_t kTailleMax = size_t{128} * 1024 * 1024;
+
+// False when the file cannot be opened or read, is not a regular file (a
+// FIFO, a device, a folder) or is larger than kTailleMax; bytes is then empty.
 bool LireFichier(const std::string& chemin, std::string& bytes);
 
 // Writes tableau to the file at chemin, replacing it only once the whole
 // document is on disk. False when the user may not write the file or its
 // folder, or when creating, writing, syncing or renaming fails; the old file
-// and Modif are then left as they were and nothing stays behind. A link at
-// chemin is followed: the file it names is replaced, keeping its permissions,
-// and its owner and group as far as the system lets the user give them. A
-// save that succeeds removes the temporaries that killed saves of the same
-// document left in its folder an hour or more before.
-bool EcrireFichier(const std::string& chemin, CTableau& tableau);
+// and Modif are then left as they were and nothing stays behind.
+//
+// The path is resolved as CheminResolu does, links at its end followed: the
+// file they name is replaced, the links stay. lieu, when known, is where the
+// path led when the document was read or last saved; a path that now leads
+// elsewhere (a link put in the file's place, a link or folder on the way
+// that now leads to another) is not written, and false is returned. After a
+// save lieu holds where the path leads, for the next one.
+//
+// The new file has the old one's owner and group as far as the system lets
+// the user give them, its mode without set-id bits, and its ACL; a group
+// that cannot be kept gets no rights. A new file has the mode the user's
+// umask or the folder's default ACL give. A save that succeeds removes the
+// temporaries that killed saves of the same document left in its folder an
+// hour or more before.
+bool EcrireFichier(const std::string& chemin, CTableau& tableau, CheminResolu::Emplacement* lieu = nullptr);
 
 } // namespace DocumentFichier

@@ -9,33 +9,52 @@
 
 FichierOrdinaire::FichierOrdinaire(const std::string& chemin)
 {
-    // Asked first so that a device is never opened at all: opening some
-    // has effects of its own (a terminal, a tape that rewinds).
+    const CheminResolu resolu(chemin);
+    if (!resolu.Ok()) {
+        m_Erreur = resolu.Erreur();
+        return;
+    }
+    // An O_PATH descriptor reads nothing and opens nothing: a FIFO or a
+    // device stands still while it is asked what it is.
+    const int repere = ::openat(resolu.Dossier(), resolu.Nom().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (repere < 0) {
+        m_Erreur = errno;
+        return;
+    }
     struct stat etat {};
-    if (::stat(chemin.c_str(), &etat) != 0) {
+    if (::fstat(repere, &etat) != 0)
+        m_Erreur = errno;
+    else if (!S_ISREG(etat.st_mode))
+        m_Etat = Etat::PasOrdinaire;
+    if (m_Erreur || m_Etat == Etat::PasOrdinaire) {
+        ::close(repere);
+        return;
+    }
+    // Opened again through that descriptor, the open reaches the very file
+    // just asked about, whatever the path names by now.
+    m_Fd = ::open(CheminResolu::CheminDescripteur(repere).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (m_Fd < 0 && errno == ENOENT) {
+        // No /proc: the name is opened once more. O_NONBLOCK keeps a FIFO
+        // put there meanwhile from blocking the open; what was opened is
+        // then asked again.
+        m_Fd = ::openat(resolu.Dossier(), resolu.Nom().c_str(),
+                        O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    }
+    m_Erreur = m_Fd < 0 ? errno : 0;
+    ::close(repere);
+    if (m_Fd < 0)
+        return;
+    struct stat ouvert {};
+    if (::fstat(m_Fd, &ouvert) != 0) {
         m_Erreur = errno;
         return;
     }
-    if (!S_ISREG(etat.st_mode)) {
+    if (ouvert.st_dev != etat.st_dev || ouvert.st_ino != etat.st_ino) {
         m_Etat = Etat::PasOrdinaire;
         return;
     }
-    // The path may name something else by now: O_NONBLOCK keeps a FIFO put
-    // there from blocking the open, and what was opened is asked again.
-    m_Fd = ::open(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (m_Fd < 0) {
-        m_Erreur = errno;
-        return;
-    }
-    if (::fstat(m_Fd, &etat) != 0) {
-        m_Erreur = errno;
-        return;
-    }
-    if (!S_ISREG(etat.st_mode)) {
-        m_Etat = Etat::PasOrdinaire;
-        return;
-    }
-    m_Taille = static_cast<int64_t>(etat.st_size);
+    m_Taille = static_cast<int64_t>(ouvert.st_size);
+    m_Lieu = resolu.Lieu();
     m_Etat = Etat::Ouvert;
 }
 

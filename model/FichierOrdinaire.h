@@ -1,12 +1,16 @@
 #pragma once
+#include "model/CheminResolu.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-// A regular file opened for reading. Whatever else stands at the path (a
-// FIFO, a device, a socket, a folder) is refused without being opened for
-// reading: a FIFO that nobody writes would block the program in open() or
-// read() for ever.
+// A regular file opened for reading, the path resolved as CheminResolu does.
+// Whatever else stands at the path (a FIFO, a device, a socket, a folder) is
+// refused without being opened for reading, also when it is put there while
+// the file is being opened: a FIFO that nobody writes would block the program
+// in open() or read() for ever, and opening some devices has effects of its
+// own (a terminal, a tape that rewinds).
 class FichierOrdinaire {
 public:
     enum class Etat {
@@ -24,6 +28,8 @@ public:
     int Erreur() const { return m_Erreur; }
     // The size the system gave when the file was opened.
     int64_t Taille() const { return m_Taille; }
+    // Where the path led: a save compares it with where the path leads then.
+    const CheminResolu::Emplacement& Lieu() const { return m_Lieu; }
 
     // Appends the next bytes of the file to bytes, up to its end or n bytes,
     // whichever comes first. False on a read error, Erreur() telling why.
@@ -34,4 +40,5 @@ private:
     Etat m_Etat = Etat::Erreur;
     int m_Erreur = 0;
     int64_t m_Taille = 0;
+    CheminResolu::Emplacement m_Lieu;
 };

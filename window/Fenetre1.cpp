@@ -179,6 +179,7 @@ void Fenetre1::Event_Opening()
     m_TitreRangees->InitTitreRangees(kNbRangeesDefaut, kHautRangeesDefaut);
     AjusteDefilement();
     myFolderItem.clear();
+    LieuDocument = {};
 }
 
 void Fenetre1::AjusteAuTableau()

@@ -16,9 +16,9 @@ namespace {
 
 // False, with the user told, when the file was not replaced; the document
 // then keeps its Modif.
-bool Ecrit(CTableau& tableau, const QString& chemin)
+bool Ecrit(CTableau& tableau, const QString& chemin, CheminResolu::Emplacement& lieu)
 {
-    if (DocumentFichier::EcrireFichier(CheminOctets::EnOctets(chemin).toStdString(), tableau))
+    if (DocumentFichier::EcrireFichier(CheminOctets::EnOctets(chemin).toStdString(), tableau, &lieu))
         return true;
     Module1::AfficheErreur(Module1::Erreur04());
     return false;
@@ -52,7 +52,7 @@ void Fenetre1::Enregistre()
         EnregistreSous();
         return;
     }
-    Ecrit(Tableau(), myFolderItem);
+    Ecrit(Tableau(), myFolderItem, LieuDocument);
 }
 
 // The window takes the chosen file only once the document is in it: after a
@@ -70,11 +70,19 @@ void Fenetre1::EnregistreSous()
     // Beside the document's own file when it has one, so that Return saves
     // it there rather than in the working folder.
     const QString suggestion = myFolderItem.isEmpty() ? titre : QFileInfo(myFolderItem).dir().filePath(titre);
-    const QString chemin = ChoixFichierEnregistrer(QString::fromStdString(mMenu::mSauvegarderSous()), suggestion);
+    QString chemin = ChoixFichierEnregistrer(QString::fromStdString(mMenu::mSauvegarderSous()), suggestion);
     if (chemin.isEmpty())
         return;
-    if (!Ecrit(Tableau(), chemin))
+    // A name that is not UTF-8 reaches the chooser as the user reads it;
+    // accepted as it was shown, it names the document's own file.
+    if (!myFolderItem.isEmpty() && CheminOctets::Affiche(chemin) == CheminOctets::Affiche(myFolderItem))
+        chemin = myFolderItem;
+    // The document's own path must still lead where it did; another one
+    // leads where the user just chose.
+    CheminResolu::Emplacement lieu = chemin == myFolderItem ? LieuDocument : CheminResolu::Emplacement();
+    if (!Ecrit(Tableau(), chemin, lieu))
         return;
     myFolderItem = chemin;
-    setWindowTitle(QFileInfo(chemin).fileName());
+    LieuDocument = lieu;
+    setWindowTitle(CheminOctets::NomAffiche(chemin));
 }

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <vector>
 
 namespace {
@@ -144,38 +145,59 @@ TEST_F(CAppTest, OpenReadsTheFileRecalculatesAndSizesTheWindowFromIt)
 }
 
 // A file that was refused or read in part never becomes the window's file,
-// so no save can overwrite it; a file that cannot be read leaves no window.
+// so no save can overwrite it; a file of which no cell was read, or that
+// cannot be read at all, leaves no window over the document in front.
 struct CasOuverture {
     const char* nom;
-    std::string octets;       // none: the file does not exist
+    bool existe;
+    std::string octets;
     bool fenetre;
     const char* erreur;       // what the error window shows, in part
 };
 
 class CAppOuvertureTest : public CAppTest, public ::testing::WithParamInterface<CasOuverture> {};
 
-TEST_P(CAppOuvertureTest, RefusedFilesStayUntitledUnreadableOnesLeaveNoWindow)
+TEST_P(CAppOuvertureTest, FilesOfWhichNoCellWasReadLeaveNoWindowPartReadOnesStayUntitled)
 {
     const CasOuverture& c = GetParam();
-    choix = c.octets.empty() ? dossier.filePath(c.nom) : Ecrit(c.nom, c.octets);
+    Fenetre1* devant = App().Event_DocumentCreated();
+    choix = c.existe ? Ecrit(c.nom, c.octets) : dossier.filePath(c.nom);
     App()._FichierOuvrir_Action();
-    ASSERT_EQ(Documents().size(), c.fenetre ? 1u : 0u);
+    QApplication::processEvents();
+    ASSERT_EQ(Documents().size(), c.fenetre ? 2u : 1u);
     if (c.fenetre) {
-        EXPECT_EQ(Documents().front()->windowTitle(), "Sans Titre");
-        EXPECT_TRUE(Documents().front()->myFolderItem.isEmpty());
+        EXPECT_EQ(Documents().back()->windowTitle(), "Sans Titre");
+        EXPECT_TRUE(Documents().back()->myFolderItem.isEmpty());
+    } else {
+        EXPECT_EQ(App().ZoneDocuments()->activeSubWindow()->widget(), devant);
     }
     EXPECT_TRUE(ErreurWindow::Instance()->isVisible());
     EXPECT_TRUE(Erreur().contains(QString::fromUtf8(c.erreur))) << Erreur().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Fichiers, CAppOuvertureTest, ::testing::Values(
-    CasOuverture{"nouveau.trd", Octets().Int32(-300).Int32(1).Int32(1).Int32(20).Int32(80).s, true,
+    CasOuverture{"nouveau.trd", true, Octets().Int32(-300).Int32(1).Int32(1).Int32(20).Int32(80).s, false,
                  "trop ancienne"},
-    CasOuverture{"coupe.trd", Octets().Entete(2, 2).Nombre("1", 1).s, true, "Une erreur s'est produite."},
-    CasOuverture{"absent.trd", "", false, "absent.trd"},
+    CasOuverture{"texte.trd", true, "Ceci est un texte, pas un document.\n", false, "Une erreur s'est produite."},
+    CasOuverture{"vide.trd", true, "", false, "Une erreur s'est produite."},
+    CasOuverture{"entete-coupe.trd", true, Octets().Int32(-210).Int32(2).s, false, "Une erreur s'est produite."},
+    CasOuverture{"tailles-nulles.trd", true, Octets().Entete(0, 5).s, false, "Une erreur s'est produite."},
     // Few bytes a slot, but more slots than a document may have.
-    CasOuverture{"grand.trd", Octets().Entete(1001, 1000).s + std::string(4 * 1001 * 1000, '\0') + Octets().Options(1, 1, 1, 1, 1).s,
-                 true, "1001000 cases"}));
+    CasOuverture{"grand.trd", true,
+                 Octets().Entete(1001, 1000).s + std::string(4 * 1001 * 1000, '\0') + Octets().Options(1, 1, 1, 1, 1).s,
+                 false, "1001000 cases"},
+    CasOuverture{"code-inconnu.trd", true, Octets().Entete(1, 2).Int32(3).Int32(0).Options(1, 1, 1, 1, 1).s, false,
+                 "Une erreur s'est produite."},
+    CasOuverture{"absent.trd", false, "", false, "absent.trd"},
+    // A cell was read before the file ended: the user sees what there is.
+    CasOuverture{"coupe.trd", true, Octets().Entete(2, 2).Nombre("1", 1).s, true, "Une erreur s'est produite."}),
+    [](const auto& info) {
+        std::string nom;
+        for (const char* p = info.param.nom; *p && *p != '.'; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p)))
+                nom += *p;
+        return nom;
+    });
 
 // Larger than any document, refused before a byte of it is read.
 TEST_F(CAppTest, FileTooLargeForADocumentLeavesNoWindow)

@@ -27,6 +27,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -386,6 +387,23 @@ TEST_F(DocumentFileTest, FileHelpersWriteAndReadBack)
 
     EXPECT_FALSE(DocumentFichier::LireFichier(chemin, bytes));
     EXPECT_TRUE(bytes.empty());
+}
+
+// A file far larger than any document, sparse so that it costs no disk, is
+// refused before a byte is read rather than filling the memory.
+TEST_F(DocumentFileTest, FileHelperRefusesAFileLargerThanADocument)
+{
+    const std::string chemin = ::testing::TempDir() + "tridalo_creux.trd";
+    for (const off_t taille : {off_t{100} << 30, static_cast<off_t>(DocumentFichier::kTailleMax) + 1}) {
+        const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, taille), 0);
+        ::close(fd);
+        std::string bytes = "avant";
+        EXPECT_FALSE(DocumentFichier::LireFichier(chemin, bytes)) << taille;
+        EXPECT_TRUE(bytes.empty());
+    }
+    std::remove(chemin.c_str());
 }
 
 TEST_F(DocumentFileTest, FileHelperKeepsModifWhenTheFileCannotBeWritten)

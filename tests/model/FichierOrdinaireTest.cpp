@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -168,6 +169,46 @@ TEST_F(DossierSauvegarde, FileSwappedForAFifoWhileOpeningNeverBlocks)
     EXPECT_EQ(autres, 0);
     EXPECT_GT(fichiers, 0);
     EXPECT_GT(refus, 0);
+}
+
+// Nothing but a regular file is ever opened: a link that flips between a
+// file and a FIFO while its path is opened again and again never gets the
+// FIFO opened, as the FIFO's own open events tell.
+TEST_F(DossierSauvegarde, LinkFlippedToAFifoNeverGetsTheFifoOpened)
+{
+    const fs::path modele = dossier / "modele";
+    const fs::path tube = dossier / "tube";
+    const fs::path chemin = dossier / "doc";
+    std::ofstream(modele, std::ios::binary) << kContenu;
+    ASSERT_EQ(::mkfifo(tube.c_str(), 0644), 0);
+    fs::create_symlink(modele, chemin);
+    const int veille = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(veille, 0);
+    ASSERT_GE(::inotify_add_watch(veille, tube.c_str(), IN_OPEN), 0);
+
+    std::atomic<bool> fini{false};
+    std::thread echange([&] {
+        const fs::path prochain = dossier / "prochain";
+        for (bool versTube = true; !fini; versTube = !versTube) {
+            fs::create_symlink(versTube ? tube : modele, prochain);
+            fs::rename(prochain, chemin);
+        }
+    });
+    GardeTube garde({tube.string()});
+    int refus = 0;
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (int tour = 0; tour < 200000 && std::chrono::steady_clock::now() < fin; ++tour) {
+        FichierOrdinaire fichier(chemin.string());
+        refus += fichier.Statut() == FichierOrdinaire::Etat::PasOrdinaire ? 1 : 0;
+    }
+    fini = true;
+    echange.join();
+    EXPECT_FALSE(garde.Arrete());
+    EXPECT_GT(refus, 0) << "the link never led to the FIFO when asked";
+    char evenements[4096];
+    const ssize_t n = ::read(veille, evenements, sizeof evenements);
+    ::close(veille);
+    EXPECT_LE(n, 0) << "the FIFO was opened";
 }
 
 // Reading stops at the count asked and the next read goes on from there.

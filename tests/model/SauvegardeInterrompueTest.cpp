@@ -3,6 +3,7 @@
 #include "model/DocumentFichier.h"
 #include "model/RegistreCellules.h"
 
+#include "tests/support/AutreUtilisateur.h"
 #include "tests/support/DossierSauvegarde.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,7 @@ struct CasTemporaire {
     Genre genre;
     bool ancien;            // untouched for two hours
     bool retire;
+    bool autre = false;     // another user's file
 };
 
 const std::string kNomLong(210, 'n');
@@ -175,6 +177,11 @@ TEST_P(TemporaireAbandonneTest, SaveRemovesOnlyItsOwnOldTemporaries)
     case Genre::Dossier:
         fs::create_directory(entree);
         break;
+    }
+    if (c.autre) {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a file to another user needs root";
+        ASSERT_EQ(::chown(entree.c_str(), kBernard, kBernard), 0);
     }
     if (c.ancien)
         Date(entree, ::time(nullptr) - kDeuxHeures);
@@ -205,7 +212,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasTemporaire{"Folder", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Dossier, true, false},
         // A name cut in the temporary's is shared by every document it starts.
         CasTemporaire{"CutName", kNomLong, "." + kNomLong.substr(0, 200) + ".0123456789abcdef~", Genre::Fichier, true,
-                      false}),
+                      false},
+        // A name of the cut length starts the temporaries of every longer one.
+        CasTemporaire{"NameOfTheCutLength", kNomLong.substr(0, 200),
+                      "." + kNomLong.substr(0, 200) + ".0123456789abcdef~", Genre::Fichier, true, false},
+        // Run by root, the save removes only what root's own saves left.
+        CasTemporaire{"AnotherUsersTemporary", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Fichier, true, false,
+                      true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Saves killed once their temporary exists leave it behind; once those are

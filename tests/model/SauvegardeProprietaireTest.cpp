@@ -1,40 +1,43 @@
 // A save replaces the file with a new one: it must keep the old file's owner
 // and group as far as the one who saves may give them, and its mode, and
-// still save when it may give neither.
+// still save when it may give neither; a group it cannot keep gets nothing,
+// and no set-id bit is carried over.
 #include "model/CTableau.h"
 #include "model/DocumentFichier.h"
 #include "model/RegistreCellules.h"
 
+#include "tests/support/AutreUtilisateur.h"
 #include "tests/support/DossierSauvegarde.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uid_t kProprietaire = 1001;   // the old file's owner and group
-constexpr uid_t kAutre = 1002;          // another user, in a group of his own
-
 struct CasProprietaire {
     const char* name;
-    uid_t sauveur;                 // who saves: root or kAutre
-    std::vector<gid_t> groupes;    // the groups kAutre also belongs to
-    mode_t mode;                   // the old file's, kept
-    uid_t uid;                     // the new file's owner and group
+    uid_t ancienUid;               // the old file's owner and group
+    gid_t ancienGid;
+    mode_t ancienMode;
+    uid_t sauveur;                 // who saves: root or another user
+    std::vector<gid_t> groupes;    // the groups he also belongs to
+    uid_t uid;                     // the new file's owner, group and mode
     gid_t gid;
+    mode_t mode;
 };
+
+void PrintTo(const CasProprietaire& c, std::ostream* os) { *os << c.name; }
 
 class SauvegardeProprietaireTest : public DossierSauvegarde,
                                    public ::testing::WithParamInterface<CasProprietaire> {};
@@ -48,8 +51,8 @@ TEST_P(SauvegardeProprietaireTest, NewFileKeepsWhatOwnerGroupAndModeItMay)
     const CasProprietaire& c = GetParam();
     const fs::path chemin = dossier / "doc.trd";
     std::ofstream(chemin) << "ancien";
-    ASSERT_EQ(::chown(chemin.c_str(), kProprietaire, kProprietaire), 0);
-    ASSERT_EQ(::chmod(chemin.c_str(), c.mode), 0);
+    ASSERT_EQ(::chown(chemin.c_str(), c.ancienUid, c.ancienGid), 0);
+    ASSERT_EQ(::chmod(chemin.c_str(), c.ancienMode), 0);
     // Anyone may make files in the folder, as in a shared one.
     ASSERT_EQ(::chmod(dossier.c_str(), 0777), 0);
 
@@ -60,20 +63,11 @@ TEST_P(SauvegardeProprietaireTest, NewFileKeepsWhatOwnerGroupAndModeItMay)
     std::ostringstream attendu;
     CTableau(tableau).SaveTableau(attendu);
 
-    const pid_t enfant = ::fork();
-    ASSERT_NE(enfant, -1);
-    if (enfant == 0) {
-        if (c.sauveur != 0
-            && (::setgroups(c.groupes.size(), c.groupes.data()) != 0 || ::setgid(c.sauveur) != 0
-                || ::setuid(c.sauveur) != 0))
-            ::_exit(9);
-        ::_exit(DocumentFichier::EcrireFichier(chemin.string(), tableau) ? 0 : 1);
-    }
-    int statut = 0;
-    ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
-    ASSERT_TRUE(WIFEXITED(statut));
-    ASSERT_NE(WEXITSTATUS(statut), 9) << "could not become the other user";
-    EXPECT_EQ(WEXITSTATUS(statut), 0) << "the save failed";
+    const int statut = EnTantQue(c.sauveur, c.groupes, [&] {
+        return DocumentFichier::EcrireFichier(chemin.string(), tableau) ? 0 : 1;
+    });
+    ASSERT_NE(statut, kPasDevenu) << "could not become the other user";
+    EXPECT_EQ(statut, 0) << "the save failed";
 
     struct stat etat {};
     ASSERT_EQ(::stat(chemin.c_str(), &etat), 0);
@@ -87,9 +81,12 @@ TEST_P(SauvegardeProprietaireTest, NewFileKeepsWhatOwnerGroupAndModeItMay)
 INSTANTIATE_TEST_SUITE_P(
     Sauveurs, SauvegardeProprietaireTest,
     ::testing::Values(
-        CasProprietaire{"RootKeepsOwnerAndGroup", 0, {}, 0660, kProprietaire, kProprietaire},
-        // Set-id bits that a change of owner would clear.
-        CasProprietaire{"RootKeepsSetIdBits", 0, {}, 06770, kProprietaire, kProprietaire},
-        CasProprietaire{"GroupMemberKeepsTheGroup", kAutre, {kProprietaire}, 0660, kAutre, kProprietaire},
-        CasProprietaire{"StrangerStillSaves", kAutre, {}, 0666, kAutre, kAutre}),
+        CasProprietaire{"RootKeepsOwnerAndGroup", kAlice, kAlice, 0660, 0, {}, kAlice, kAlice, 0660},
+        CasProprietaire{"SetIdBitsAreNotCopied", kAlice, kAlice, 06770, 0, {}, kAlice, kAlice, 0770},
+        CasProprietaire{"GroupMemberKeepsTheGroup", kAlice, kAlice, 0660, kBernard, {kAlice}, kBernard, kAlice, 0660},
+        // The file becomes the saver's, in his group: that group gets nothing.
+        CasProprietaire{"StrangerSavesButHisGroupGetsNothing", kAlice, kAlice, 0666, kBernard, {}, kBernard, kBernard,
+                        0606},
+        CasProprietaire{"OwnerOutsideTheGroupClearsTheGroupsBits", kAlice, kWwwData, 0640, kAlice, {}, kAlice, kAlice,
+                        0600}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,333 @@
+// A save in a folder shared with other users replaces the file with a new
+// one: at no moment may that new file let in anyone the old file kept out,
+// and once in place it grants what the old file granted, ACL included.
+#include "model/CTableau.h"
+#include "model/DocumentFichier.h"
+#include "model/RegistreCellules.h"
+
+#include "tests/support/AutreUtilisateur.h"
+#include "tests/support/DossierSauvegarde.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kAclAcces[] = "system.posix_acl_access";
+constexpr char kAclDefaut[] = "system.posix_acl_default";
+
+// An ACL as the system stores it, built by hand: entries in the order the
+// system keeps them (by tag, then id).
+struct Acl {
+    std::string s = std::string("\x02\0\0\0", 4);
+
+    Acl& Entree(unsigned tag, unsigned droits, uint32_t id = 0xFFFFFFFF)
+    {
+        for (const unsigned mot : {tag, droits}) {
+            s += static_cast<char>(mot & 0xFF);
+            s += static_cast<char>(mot >> 8);
+        }
+        for (int i = 0; i < 4; ++i)
+            s += static_cast<char>((id >> (8 * i)) & 0xFF);
+        return *this;
+    }
+    Acl& Proprietaire(unsigned d) { return Entree(0x01, d); }
+    Acl& Utilisateur(uid_t uid, unsigned d) { return Entree(0x02, d, uid); }
+    Acl& Groupe(unsigned d) { return Entree(0x04, d); }
+    Acl& Masque(unsigned d) { return Entree(0x10, d); }
+    Acl& Autres(unsigned d) { return Entree(0x20, d); }
+};
+
+// The attribute's bytes; empty when the file has none.
+std::string Attribut(const fs::path& chemin, const char* nom)
+{
+    std::string valeur(4096, '\0');
+    const ssize_t n = ::getxattr(chemin.c_str(), nom, valeur.data(), valeur.size());
+    valeur.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    return valeur;
+}
+
+void DonneAttribut(const fs::path& chemin, const char* nom, const std::string& valeur)
+{
+    ASSERT_EQ(::setxattr(chemin.c_str(), nom, valeur.data(), valeur.size(), 0), 0) << chemin << ": " << errno;
+}
+
+struct stat Etat(const fs::path& chemin)
+{
+    struct stat etat {};
+    EXPECT_EQ(::stat(chemin.c_str(), &etat), 0) << chemin;
+    return etat;
+}
+
+// The system then refuses to give any file an ACL, as a file system without
+// them does.
+bool RefuseAcl()
+{
+    sock_filter filtre[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsetxattr, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog programme{static_cast<unsigned short>(std::size(filtre)), filtre};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programme) == 0;
+}
+
+class SauvegardeAcces : public DossierSauvegarde {
+protected:
+    void SetUp() override
+    {
+        DossierSauvegarde::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "acting as other users needs root";
+        // Alice's folder, that others may read, as a home folder is.
+        ASSERT_EQ(::chown(dossier.c_str(), kAlice, kAlice), 0);
+        ASSERT_EQ(::chmod(dossier.c_str(), 0755), 0);
+        tableau.InitTableau(2, 2, 20, 80);
+        auto cellule = RegistreCellules::Creer(kCelNum);
+        cellule->SetTexte("=6*7", 0);
+        tableau.SetData(1, 1, cellule);
+        std::ostringstream out;
+        CTableau(tableau).SaveTableau(out);
+        octets = out.str();
+    }
+
+    // A file of Alice's, as she would have made it.
+    fs::path Document(const char* nom, mode_t mode, gid_t groupe = kAlice)
+    {
+        const fs::path chemin = dossier / nom;
+        std::ofstream(chemin) << "ancien";
+        EXPECT_EQ(::chown(chemin.c_str(), kAlice, groupe), 0);
+        EXPECT_EQ(::chmod(chemin.c_str(), mode), 0);
+        return chemin;
+    }
+
+    // Saves as Alice, with her umask; true when the save succeeded.
+    bool SauveCommeAlice(const fs::path& chemin, mode_t masque = 022, bool sansAcl = false)
+    {
+        return EnTantQue(kAlice, {}, [&] {
+                   ::umask(masque);
+                   if (sansAcl && !RefuseAcl())
+                       return 8;
+                   tableau.Modif = true;
+                   return DocumentFichier::EcrireFichier(chemin.string(), tableau) ? 0 : 1;
+               })
+            == 0;
+    }
+
+    CTableau tableau;
+    std::string octets;
+};
+
+struct CasGuetteur {
+    const char* name;
+    mode_t mode;   // of Alice's document, which Bernard may not read
+};
+
+void PrintTo(const CasGuetteur& c, std::ostream* os) { *os << c.name; }
+
+class GuetteurTest : public SauvegardeAcces, public ::testing::WithParamInterface<CasGuetteur> {};
+
+} // namespace
+
+// Bernard watches Alice's folder and opens every file the moment it appears:
+// a descriptor he got on a temporary would read the document once written.
+TEST_P(GuetteurTest, AnotherUserWatchingTheFolderNeverOpensATemporary)
+{
+    constexpr int kSauvegardes = 200;
+    const fs::path chemin = Document("prive.trd", GetParam().mode);
+    int controle[2], rapport[2];
+    ASSERT_EQ(::pipe(controle), 0);
+    ASSERT_EQ(::pipe(rapport), 0);
+    const pid_t guetteur = ::fork();
+    ASSERT_NE(guetteur, -1);
+    if (guetteur == 0) {
+        ::close(controle[1]);
+        ::close(rapport[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kBernard) != 0 || ::setuid(kBernard) != 0)
+            ::_exit(kPasDevenu);
+        const int veille = ::inotify_init1(IN_CLOEXEC);
+        if (veille < 0 || ::inotify_add_watch(veille, dossier.c_str(), IN_CREATE) < 0)
+            ::_exit(2);
+        (void)!::write(rapport[1], "p", 1);
+        std::vector<int> ouverts;
+        for (bool fini = false; !fini;) {
+            pollfd attente[2] = {{veille, POLLIN, 0}, {controle[0], POLLIN, 0}};
+            ::poll(attente, 2, -1);
+            fini = attente[1].revents != 0;
+            if (!(attente[0].revents & POLLIN))
+                continue;
+            alignas(inotify_event) char tampon[8192];
+            const ssize_t n = ::read(veille, tampon, sizeof tampon);
+            for (ssize_t i = 0; i < n;) {
+                const auto* evenement = reinterpret_cast<const inotify_event*>(tampon + i);
+                if (evenement->len > 0) {
+                    const int fd = ::open((dossier / evenement->name).c_str(), O_RDONLY | O_CLOEXEC);
+                    if (fd >= 0)
+                        ouverts.push_back(fd);
+                }
+                i += static_cast<ssize_t>(sizeof(inotify_event) + evenement->len);
+            }
+        }
+        // What each descriptor reads now that every save is over.
+        int fuites[2] = {static_cast<int>(ouverts.size()), 0};
+        for (const int fd : ouverts) {
+            std::string lu(4096, '\0');
+            lu.resize(static_cast<size_t>(std::max<ssize_t>(::pread(fd, lu.data(), lu.size(), 0), 0)));
+            fuites[1] += lu == octets ? 1 : 0;
+        }
+        (void)!::write(rapport[1], fuites, sizeof fuites);
+        ::_exit(0);
+    }
+    ::close(controle[0]);
+    ::close(rapport[1]);
+    char pret = 0;
+    ASSERT_EQ(::read(rapport[0], &pret, 1), 1) << "the watcher did not start";
+
+    const int sauvees = EnTantQue(kAlice, {}, [&] {
+        int ok = 0;
+        for (int i = 0; i < kSauvegardes; ++i) {
+            tableau.Modif = true;
+            ok += DocumentFichier::EcrireFichier(chemin.string(), tableau) ? 1 : 0;
+        }
+        return ok == kSauvegardes ? 0 : 1;
+    });
+    ::close(controle[1]);
+    int fuites[2] = {-1, -1};
+    EXPECT_EQ(::read(rapport[0], fuites, sizeof fuites), static_cast<ssize_t>(sizeof fuites));
+    ::close(rapport[0]);
+    int statut = 0;
+    ::waitpid(guetteur, &statut, 0);
+    EXPECT_EQ(sauvees, 0);
+    EXPECT_EQ(fuites[0], 0) << "temporaries opened by another user, of " << kSauvegardes << " saves";
+    EXPECT_EQ(fuites[1], 0) << "saves read whole by another user, of " << kSauvegardes;
+    EXPECT_EQ(Etat(chemin).st_mode & 0777, GetParam().mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, GuetteurTest,
+                         ::testing::Values(CasGuetteur{"OwnerOnly", 0600}, CasGuetteur{"OwnerAndHerGroup", 0640}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct CasAcl {
+    const char* name;
+    gid_t groupe;       // the old file's group
+    std::string acl;    // the old file's, which gives it its mode
+    bool sansAcl;       // the system refuses to give the new file one
+    std::string attendue;   // the new file's; empty: none
+    mode_t mode;
+};
+
+void PrintTo(const CasAcl& c, std::ostream* os) { *os << c.name; }
+
+class SauvegardeAclTest : public SauvegardeAcces, public ::testing::WithParamInterface<CasAcl> {};
+
+} // namespace
+
+TEST_P(SauvegardeAclTest, NewFileGrantsNoMoreThanTheOldFilesAcl)
+{
+    const CasAcl& c = GetParam();
+    const fs::path chemin = Document("partage.trd", 0600, c.groupe);
+    DonneAttribut(chemin, kAclAcces, c.acl);
+
+    ASSERT_TRUE(SauveCommeAlice(chemin, 022, c.sansAcl));
+    EXPECT_EQ(Lu(chemin), octets);
+    EXPECT_EQ(Attribut(chemin, kAclAcces), c.attendue);
+    EXPECT_EQ(Etat(chemin).st_mode & 07777, c.mode);
+}
+
+// Bernard is denied, Claire may write: a mask wider than the group's own
+// rights is what used to become the group's.
+const Acl kPartage = Acl().Proprietaire(6).Utilisateur(kBernard, 0).Utilisateur(kClaire, 6).Groupe(0).Masque(6).Autres(0);
+const Acl kPartageLecture = Acl().Proprietaire(6).Utilisateur(kClaire, 6).Groupe(4).Masque(6).Autres(0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Acl, SauvegardeAclTest,
+    ::testing::Values(CasAcl{"KeptWhole", kAlice, kPartage.s, false, kPartage.s, 0660},
+                      // Alice is not in www-data: the group she gets instead must get nothing.
+                      CasAcl{"GroupThatCannotBeKeptGetsNothing", kWwwData, kPartageLecture.s, false,
+                             Acl().Proprietaire(6).Utilisateur(kClaire, 6).Groupe(0).Masque(6).Autres(0).s, 0660},
+                      // Without an ACL the group's bits are the group's own rights, not the mask.
+                      CasAcl{"RefusedLeavesTheGroupItsOwnRights", kAlice, kPartage.s, true, "", 0600},
+                      CasAcl{"RefusedLeavesTheGroupItsOwnReading", kAlice, kPartageLecture.s, true, "", 0640}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A new file's rights come from the user's umask or from the folder's
+// default ACL, as for any file the user makes; an old file's from that file.
+struct CasNouveau {
+    const char* name;
+    mode_t umask;
+    std::string defaut;   // the folder's default ACL; empty: none
+};
+
+void PrintTo(const CasNouveau& c, std::ostream* os) { *os << c.name; }
+
+class FichierNouveauTest : public SauvegardeAcces, public ::testing::WithParamInterface<CasNouveau> {};
+
+} // namespace
+
+TEST_P(FichierNouveauTest, NewDocumentHasWhatAnyNewFileOfTheUserHas)
+{
+    const CasNouveau& c = GetParam();
+    if (!c.defaut.empty())
+        DonneAttribut(dossier, kAclDefaut, c.defaut);
+    const fs::path temoin = dossier / "temoin";
+    ASSERT_EQ(EnTantQue(kAlice, {}, [&] {
+                  ::umask(c.umask);
+                  const int fd = ::open(temoin.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+                  return fd >= 0 && ::close(fd) == 0 ? 0 : 1;
+              }),
+              0);
+
+    const fs::path chemin = dossier / "nouveau.trd";
+    ASSERT_TRUE(SauveCommeAlice(chemin, c.umask));
+    EXPECT_EQ(Etat(chemin).st_mode & 07777, Etat(temoin).st_mode & 07777);
+    EXPECT_EQ(Attribut(chemin, kAclAcces), Attribut(temoin, kAclAcces));
+    EXPECT_EQ(Etat(chemin).st_uid, kAlice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dossiers, FichierNouveauTest,
+    ::testing::Values(CasNouveau{"Umask022", 022, ""}, CasNouveau{"Umask077", 077, ""},
+                      CasNouveau{"FolderDefaultAcl", 022,
+                                 Acl().Proprietaire(7).Utilisateur(kClaire, 6).Groupe(5).Masque(7).Autres(0).s},
+                      CasNouveau{"FolderDefaultAclWithoutMask", 077, Acl().Proprietaire(6).Groupe(6).Autres(4).s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The folder's default ACL is for new files: an old file without an ACL
+// keeps none, and the folder's named users get nothing of it.
+TEST_F(SauvegardeAcces, OldFileWithoutAclTakesNoneFromTheFolder)
+{
+    const fs::path chemin = Document("prive.trd", 0640);
+    DonneAttribut(dossier, kAclDefaut, Acl().Proprietaire(7).Utilisateur(kBernard, 6).Groupe(5).Masque(7).Autres(0).s);
+    ASSERT_TRUE(SauveCommeAlice(chemin));
+    EXPECT_EQ(Attribut(chemin, kAclAcces), "");
+    EXPECT_EQ(Etat(chemin).st_mode & 07777, 0640u);
+}

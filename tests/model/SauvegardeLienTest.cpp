@@ -1,0 +1,261 @@
+// A save writes only to the file the user chose. Other users who share a
+// folder with him may put links in it: a link that was not there when the
+// document was read or last saved, or that now leads elsewhere, stops the
+// save; a link in a sticky folder anyone may write is followed only when it
+// is the saver's own or the folder owner's. The user's own links are
+// followed, save after save.
+#include "model/CTableau.h"
+#include "model/DocumentFichier.h"
+#include "model/FichierOrdinaire.h"
+#include "model/RegistreCellules.h"
+
+#include "tests/support/AutreUtilisateur.h"
+#include "tests/support/DossierSauvegarde.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Who reads the document, who changes what stands at its path meanwhile, and
+// what must come of the save.
+struct Scene {
+    fs::path document;             // the path the user opened or chose
+    uid_t sauveur = kAlice;
+    bool lu = true;                // read before: the save knows where the path led
+    std::string avant;             // a command run as the other user before the save
+    uid_t autre = kBernard;
+    std::vector<gid_t> groupesAutre;
+    fs::path victime;              // a file that must stay as it is
+    fs::path cible;                // where the document goes; none: its own path
+};
+
+struct CasLien {
+    const char* name;
+    Scene (*prepare)(const fs::path& racine);
+    bool ecrit;   // the save goes through, to the file the path led to
+};
+
+void PrintTo(const CasLien& c, std::ostream* os) { *os << c.name; }
+
+void Fichier(const fs::path& chemin, const char* contenu, uid_t uid, gid_t gid, mode_t mode)
+{
+    std::ofstream(chemin) << contenu;
+    EXPECT_EQ(::chown(chemin.c_str(), uid, gid), 0) << chemin;
+    EXPECT_EQ(::chmod(chemin.c_str(), mode), 0) << chemin;
+}
+
+void Dossier(const fs::path& chemin, uid_t uid, gid_t gid, mode_t mode)
+{
+    fs::create_directories(chemin);
+    EXPECT_EQ(::chown(chemin.c_str(), uid, gid), 0) << chemin;
+    EXPECT_EQ(::chmod(chemin.c_str(), mode), 0) << chemin;
+}
+
+void Lien(const fs::path& cible, const fs::path& chemin, uid_t uid)
+{
+    fs::create_symlink(cible, chemin);
+    EXPECT_EQ(::lchown(chemin.c_str(), uid, uid), 0) << chemin;
+}
+
+// Alice's private thesis, beside the folder she shares with her team.
+fs::path These(const fs::path& racine)
+{
+    Dossier(racine / "alice", kAlice, kAlice, 0700);
+    Fichier(racine / "alice" / "these.txt", "these", kAlice, kAlice, 0600);
+    return racine / "alice" / "these.txt";
+}
+
+fs::path Partage(const fs::path& racine)
+{
+    Dossier(racine / "partage", 0, kEquipe, 02770);
+    return racine / "partage";
+}
+
+class SauvegardeLienTest : public DossierSauvegarde, public ::testing::WithParamInterface<CasLien> {
+protected:
+    void SetUp() override
+    {
+        DossierSauvegarde::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "acting as other users needs root";
+        // The test's own folder is root's: let everyone through it.
+        ASSERT_EQ(::chmod(dossier.c_str(), 0755), 0);
+    }
+};
+
+} // namespace
+
+TEST_P(SauvegardeLienTest, SaveWritesOnlyTheFileTheUserChose)
+{
+    const CasLien& c = GetParam();
+    const Scene scene = c.prepare(dossier);
+    const std::string victime = scene.victime.empty() ? "" : Lu(scene.victime);
+    const bool lienAvant = fs::is_symlink(scene.document);
+
+    CheminResolu::Emplacement lieu;
+    if (scene.lu) {
+        FichierOrdinaire fichier(scene.document.string());
+        ASSERT_EQ(fichier.Statut(), FichierOrdinaire::Etat::Ouvert);
+        lieu = fichier.Lieu();
+    }
+    if (!scene.avant.empty()) {
+        ASSERT_EQ(CommandeDe(scene.autre, scene.groupesAutre, scene.avant), 0) << scene.avant;
+    }
+
+    CTableau tableau;
+    tableau.InitTableau(2, 2, 20, 80);
+    tableau.SetData(0, 0, RegistreCellules::Creer(kCelNum));
+    std::ostringstream document;
+    CTableau(tableau).SaveTableau(document);
+    // Twice: the place the first save leaves is where the second must go.
+    const int statut = EnTantQue(scene.sauveur, {kEquipe}, [&] {
+        for (int fois = 0; fois < 2; ++fois) {
+            tableau.Modif = true;
+            if (!DocumentFichier::EcrireFichier(scene.document.string(), tableau, &lieu))
+                return fois + 1;
+        }
+        return 0;
+    });
+    ASSERT_NE(statut, kPasDevenu);
+
+    EXPECT_EQ(statut, c.ecrit ? 0 : 1);
+    if (!scene.victime.empty()) {
+        EXPECT_EQ(Lu(scene.victime), victime);
+    }
+    if (lienAvant) {
+        EXPECT_TRUE(fs::is_symlink(scene.document)) << "the save replaced a link instead of following it";
+    }
+    if (c.ecrit) {
+        EXPECT_EQ(Lu(scene.cible.empty() ? scene.document : scene.cible), document.str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dossiers, SauvegardeLienTest,
+    ::testing::Values(
+        // Bernard, of Alice's team, replaces her plan by a link to her thesis.
+        CasLien{"DocumentSwappedForALinkInASharedFolder",
+                [](const fs::path& racine) {
+                    Scene s;
+                    s.victime = These(racine);
+                    s.document = Partage(racine) / "plan.trd";
+                    Fichier(s.document, "plan", kAlice, kEquipe, 0660);
+                    s.avant = "ln -sfn " + s.victime.string() + " " + s.document.string();
+                    s.groupesAutre = {kEquipe};
+                    return s;
+                },
+                false},
+        // Alice's plan is her own link to the team's copy; Bernard points
+        // that name at her thesis.
+        CasLien{"OwnLinkReplacedByOneLeadingElsewhere",
+                [](const fs::path& racine) {
+                    Scene s;
+                    s.victime = These(racine);
+                    const fs::path partage = Partage(racine);
+                    Fichier(partage / "copie.trd", "plan", kAlice, kEquipe, 0660);
+                    s.document = partage / "plan.trd";
+                    Lien("copie.trd", s.document, kAlice);
+                    s.avant = "ln -sfn " + s.victime.string() + " " + s.document.string();
+                    s.groupesAutre = {kEquipe};
+                    return s;
+                },
+                false},
+        // A folder on the way becomes a link to Alice's own folder, where a
+        // file of the same name stands.
+        CasLien{"FolderOnTheWaySwappedForALink",
+                [](const fs::path& racine) {
+                    Scene s;
+                    These(racine);
+                    s.victime = racine / "alice" / "plan.trd";
+                    Fichier(s.victime, "plan prive", kAlice, kAlice, 0600);
+                    const fs::path partage = Partage(racine);
+                    Dossier(partage / "projet", kAlice, kEquipe, 02770);
+                    s.document = partage / "projet" / "plan.trd";
+                    Fichier(s.document, "plan", kAlice, kEquipe, 0660);
+                    s.avant = "mv " + (partage / "projet").string() + " " + (partage / "ancien").string() + " && ln -s "
+                        + (racine / "alice").string() + " " + (partage / "projet").string();
+                    s.groupesAutre = {kEquipe};
+                    return s;
+                },
+                false},
+        // Her own link, left alone: saves go to the file it names.
+        CasLien{"OwnLinkIsFollowedSaveAfterSave",
+                [](const fs::path& racine) {
+                    Scene s;
+                    const fs::path partage = Partage(racine);
+                    Fichier(partage / "copie.trd", "plan", kAlice, kEquipe, 0660);
+                    s.document = partage / "plan.trd";
+                    Lien("copie.trd", s.document, kAlice);
+                    s.cible = partage / "copie.trd";
+                    return s;
+                },
+                true},
+        // In a sticky folder anyone may write, Bernard's link leads to
+        // Alice's thesis; she saves there for the first time.
+        CasLien{"OtherUsersLinkInAStickyFolder",
+                [](const fs::path& racine) {
+                    Scene s;
+                    s.victime = These(racine);
+                    Dossier(racine / "tmp", 0, 0, 01777);
+                    s.document = racine / "tmp" / "plan.trd";
+                    Lien(s.victime, s.document, kBernard);
+                    s.lu = false;
+                    return s;
+                },
+                false},
+        CasLien{"OwnLinkInAStickyFolder",
+                [](const fs::path& racine) {
+                    Scene s;
+                    These(racine);
+                    Fichier(racine / "alice" / "plan.trd", "plan", kAlice, kAlice, 0600);
+                    Dossier(racine / "tmp", 0, 0, 01777);
+                    s.document = racine / "tmp" / "plan.trd";
+                    Lien(racine / "alice" / "plan.trd", s.document, kAlice);
+                    s.cible = racine / "alice" / "plan.trd";
+                    s.lu = false;
+                    return s;
+                },
+                true},
+        CasLien{"FolderOwnersLinkInAStickyFolder",
+                [](const fs::path& racine) {
+                    Scene s;
+                    These(racine);
+                    Fichier(racine / "alice" / "plan.trd", "plan", kAlice, kAlice, 0600);
+                    Dossier(racine / "tmp", 0, 0, 01777);
+                    s.document = racine / "tmp" / "plan.trd";
+                    Lien(racine / "alice" / "plan.trd", s.document, 0);
+                    s.cible = racine / "alice" / "plan.trd";
+                    s.lu = false;
+                    return s;
+                },
+                true},
+        // Root saves a document in Alice's folder after she swapped it for
+        // a link to a file only root may read.
+        CasLien{"RootSavesADocumentItsOwnerSwappedForALink",
+                [](const fs::path& racine) {
+                    Scene s;
+                    Dossier(racine / "systeme", 0, 0, 0700);
+                    s.victime = racine / "systeme" / "shadow";
+                    Fichier(s.victime, "secret", 0, 0, 0600);
+                    Dossier(racine / "alice", kAlice, kAlice, 0755);
+                    s.document = racine / "alice" / "plan.trd";
+                    Fichier(s.document, "plan", kAlice, kAlice, 0644);
+                    s.sauveur = 0;
+                    s.autre = kAlice;
+                    s.avant = "ln -sfn " + s.victime.string() + " " + s.document.string();
+                    return s;
+                },
+                false}),
+    [](const auto& info) { return std::string(info.param.name); });
