@@ -3,7 +3,8 @@
 
 #include <string>
 
-// One number or formula, shown as its value right-aligned.
+// One number or formula, shown as its value right-aligned, or as a row of
+// "#" when the value is too wide for the cell.
 class CCelNum : public CCellule {
 public:
     void Draw(Graphics& g, int64_t left, int64_t top, int64_t right, int64_t bottom) override;

@@ -79,7 +79,7 @@
     X(mMenu, mCalcul, "Calcul") \
     X(mMenu, mGraphique, "") \
     X(mMenu, mOptions, "Options") \
-    X(mMenu, mApropos, "A propos d'Ruvaldon...")
+    X(mMenu, mApropos, "A propos de Tridalo...")
 
 #define TRIDALO_DECLARE_TEXTE(groupe, nom, defaut) \
     namespace groupe { std::string nom(const std::string& argument = std::string()); }

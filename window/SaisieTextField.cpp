@@ -42,7 +42,10 @@ void SaisieTextField::keyPressEvent(QKeyEvent* event)
 void SaisieTextField::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    Event_FocusReceived();
+    // Back from a popup, the field's own context menu among them: the item
+    // chosen there acts on the selection, which must still stand.
+    if (event->reason() != Qt::PopupFocusReason)
+        Event_FocusReceived();
     m_FocusParClic = event->reason() == Qt::MouseFocusReason;
 }
 

@@ -6,7 +6,7 @@
 // The document window's entry field. It takes Tab, Return and Enter for the
 // window's key handler, keeps the keyboard rules of every text field (menu
 // shortcuts to the menu bar, no undo), and puts the caret at the end of its
-// text whenever it receives the focus.
+// text whenever it receives the focus, except back from a popup.
 class SaisieTextField : public QLineEdit {
     Q_OBJECT
 

@@ -65,7 +65,7 @@ TEST(MenuTest, BarHoldsTheFourMenusWithTheirEntriesInOrder)
         {"Cellules", {{"Nouveau point", ""}, {"Nouvelle ligne", ""}, {"Nouveau plan", ""}, {"Nouveau pavé", ""},
                       {"Nouveau cylindre", ""}}},
         {"Tridalo", {{"Calcul", "Ctrl+K"}, {"Graphique", "Ctrl+G"}, {"", ""}, {"Options", ""},
-                     {"A propos d'Ruvaldon...", ""}}},
+                     {"A propos de Tridalo...", ""}}},
     };
     const QList<QAction*> menus = App().Frame()->menuBar()->actions();
     ASSERT_EQ(menus.size(), static_cast<qsizetype>(attendus.size()));

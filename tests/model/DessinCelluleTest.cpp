@@ -88,6 +88,51 @@ TEST_F(DessinCellule, NumberNotYetComputedShowsTheValueItHolds)
     EXPECT_EQ(g.calls[0].text, "2.000");
 }
 
+// A number whose measured width leaves less than 3 pixels on the left of its
+// cell shows a row of "#" instead, ending where the number would have ended:
+// cut at the left, it would read as another number. Cells from x = 160.
+struct Largeur {
+    const char* nom;
+    double valeur;
+    bool erreur;
+    double largeurCaractere;   // the recording context's width of each byte
+    int64_t largeurCellule;
+    const char* texte;
+    double x;
+};
+void PrintTo(const Largeur& l, std::ostream* os) { *os << l.nom; }
+
+class NombreTropLargeTest : public ::testing::TestWithParam<Largeur> {};
+
+TEST_P(NombreTropLargeTest, MarksInsteadOfACutNumber)
+{
+    const Largeur& l = GetParam();
+    auto cellule = Nombre(l.valeur);
+    cellule->bError = l.erreur;
+    GraphicsRecorder g(l.largeurCaractere);
+    cellule->Draw(g, 160, 40, 160 + l.largeurCellule, 60);
+    const auto textes = g.Of(Kind::String);
+    ASSERT_EQ(textes.size(), 1u);
+    EXPECT_EQ(textes[0].text, l.texte);
+    EXPECT_EQ(textes[0].a, l.x);
+    EXPECT_EQ(textes[0].b, 55.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cellules, NombreTropLargeTest, ::testing::Values(
+    Largeur{"Tient", 1.5, false, 7, 80, "1.500", 160 + 80 - 35 - 3},
+    // "1234.500" is 56 pixels: 3 on each side make 62.
+    Largeur{"TientJuste", 1234.5, false, 7, 62, "1234.500", 163},
+    Largeur{"UnPixelDeTrop", 1234.5, false, 7, 61, "#######", 160 + 61 - 49 - 3},
+    // 59.4 pixels, of which 59 count, as for the number's place.
+    Largeur{"TientJusteLargeurTronquee", -1234.5, false, 6.6, 65, "-1234.500", 163},
+    Largeur{"SeptChiffresEntiers", 1234567.891, false, 7, 80, "##########", 167},
+    Largeur{"VingtChiffres", 99999999999999999999.0, false, 7, 80, "##########", 167},
+    Largeur{"Negatif", -1234567.891, false, 7, 80, "##########", 167},
+    // Not even one mark holds: one all the same, so the cell does not look empty.
+    Largeur{"ColonneEtroite", 1234.5, false, 7, 8, "#", 160 + 8 - 7 - 3},
+    Largeur{"ErreurEtroite", 1234.5, true, 7, 20, "erreur", 163}),
+    [](const ::testing::TestParamInfo<Largeur>& info) { return std::string(info.param.nom); });
+
 struct Format {
     double valeur;
     const char* marque;

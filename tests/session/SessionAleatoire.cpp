@@ -563,7 +563,7 @@ QString SessionAleatoire::FormuleAuHasard(bool valide)
 
 QString SessionAleatoire::MotAuHasard()
 {
-    static const char* const kMots[] = {"abc", "Point", "été", "Ruvaldon", "x", "-+7", "--7", "7-", "1.2.3", "1e5",
+    static const char* const kMots[] = {"abc", "Point", "été", "Tridalo", "x", "-+7", "--7", "7-", "1.2.3", "1e5",
                                         " =A1", "+", "-", ".", ",", "   ", "Œuvre à 12 €", "a\tb"};
     if (Chance(0.1))
         return QString(Entier(90, 130), QChar('a' + Entier(0, 25)));

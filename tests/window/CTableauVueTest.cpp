@@ -109,6 +109,24 @@ TEST_F(CTableauVueTest, NumberIsDrawnAtTheRightOfItsCell)
     EXPECT_GT(droite, 10);
 }
 
+TEST_F(CTableauVueTest, NumberTooWideForItsCellStaysInsideIt)
+{
+    auto nombre = std::make_shared<CCelNum>();
+    nombre->Constructor();
+    nombre->SetValNum(99999999999999999999.0, 0);
+    grille->SetData(3, 1, nombre);   // B4: x 80 ... 160, y 60 ... 80
+    const QImage image = vue->grab().toImage();
+    int dansA4 = 0, dansB4 = 0;
+    for (int y = 62; y < 79; ++y) {
+        for (int x = 1; x < 80; ++x)
+            dansA4 += Blanc(image, x, y) ? 0 : 1;
+        for (int x = 81; x < 160; ++x)
+            dansB4 += Blanc(image, x, y) ? 0 : 1;
+    }
+    EXPECT_EQ(dansA4, 0);
+    EXPECT_GT(dansB4, 10);
+}
+
 TEST_F(CTableauVueTest, GridOutlivesTheWidgetWithoutItsHooks)
 {
     vue.reset();
