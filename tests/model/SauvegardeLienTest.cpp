@@ -83,6 +83,21 @@ fs::path Partage(const fs::path& racine)
     return racine / "partage";
 }
 
+// A sticky folder anyone may write, root's, where a link of the given owner
+// leads to Alice's plan, which she has not saved there yet.
+Scene LienDansDossierCollant(const fs::path& racine, uid_t proprietaire)
+{
+    Scene s;
+    These(racine);
+    s.cible = racine / "alice" / "plan.trd";
+    Fichier(s.cible, "plan", kAlice, kAlice, 0600);
+    Dossier(racine / "tmp", 0, 0, 01777);
+    s.document = racine / "tmp" / "plan.trd";
+    Lien(s.cible, s.document, proprietaire);
+    s.lu = false;
+    return s;
+}
+
 class SauvegardeLienTest : public DossierSauvegarde, public ::testing::WithParamInterface<CasLien> {
 protected:
     void SetUp() override
@@ -203,44 +218,18 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 true},
         // In a sticky folder anyone may write, Bernard's link leads to
-        // Alice's thesis; she saves there for the first time.
+        // Alice's plan; she saves there for the first time.
         CasLien{"OtherUsersLinkInAStickyFolder",
                 [](const fs::path& racine) {
-                    Scene s;
-                    s.victime = These(racine);
-                    Dossier(racine / "tmp", 0, 0, 01777);
-                    s.document = racine / "tmp" / "plan.trd";
-                    Lien(s.victime, s.document, kBernard);
-                    s.lu = false;
+                    Scene s = LienDansDossierCollant(racine, kBernard);
+                    s.victime = s.cible;
                     return s;
                 },
                 false},
-        CasLien{"OwnLinkInAStickyFolder",
-                [](const fs::path& racine) {
-                    Scene s;
-                    These(racine);
-                    Fichier(racine / "alice" / "plan.trd", "plan", kAlice, kAlice, 0600);
-                    Dossier(racine / "tmp", 0, 0, 01777);
-                    s.document = racine / "tmp" / "plan.trd";
-                    Lien(racine / "alice" / "plan.trd", s.document, kAlice);
-                    s.cible = racine / "alice" / "plan.trd";
-                    s.lu = false;
-                    return s;
-                },
+        CasLien{"OwnLinkInAStickyFolder", [](const fs::path& racine) { return LienDansDossierCollant(racine, kAlice); },
                 true},
         CasLien{"FolderOwnersLinkInAStickyFolder",
-                [](const fs::path& racine) {
-                    Scene s;
-                    These(racine);
-                    Fichier(racine / "alice" / "plan.trd", "plan", kAlice, kAlice, 0600);
-                    Dossier(racine / "tmp", 0, 0, 01777);
-                    s.document = racine / "tmp" / "plan.trd";
-                    Lien(racine / "alice" / "plan.trd", s.document, 0);
-                    s.cible = racine / "alice" / "plan.trd";
-                    s.lu = false;
-                    return s;
-                },
-                true},
+                [](const fs::path& racine) { return LienDansDossierCollant(racine, 0); }, true},
         // Root saves a document in Alice's folder after she swapped it for
         // a link to a file only root may read.
         CasLien{"RootSavesADocumentItsOwnerSwappedForALink",
