@@ -69,6 +69,9 @@ bool Surface3D::Tampon()
     if (taille.isEmpty())
         return false;
     if (!m_Tampon || m_Tampon->size() != taille) {
+        // A new buffer holds no frame yet.
+        m_TamponAJour = false;
+        m_ALire = false;
         m_Tampon.reset();
         m_Tampon = std::make_unique<QOpenGLFramebufferObject>(taille, QOpenGLFramebufferObject::CombinedDepthStencil);
         if (!m_Tampon->isValid()) {
@@ -116,44 +119,74 @@ void Surface3D::Dessine()
     ++m_NbImages;
     if (Render)
         Render();
-    // Read back as the screen shows it: the alpha channel is not composed.
+    m_TamponAJour = true;
+    m_ALire = true;
+}
+
+bool Surface3D::Lit()
+{
+    if (!m_ALire)
+        return !m_Image.isNull();
+    // The buffer as it was drawn, whatever the surface's size now.
+    if (!m_Tampon || !m_Contexte->makeCurrent(m_Hors.get()) || !m_Tampon->bind())
+        return false;
+    m_ALire = false;
+    ++m_NbLectures;
     const QSize taille = m_Tampon->size();
-    QImage image(taille, QImage::Format_RGBX8888);
+    if (m_Image.size() != taille)
+        m_Image = QImage(taille, QImage::Format_RGB32);
+    // BGRA read as 32-bit words is 0xAARRGGBB, the picture's own layout on
+    // any byte order: nothing to convert, here or when it is painted.
+    uchar* const bits = m_Image.bits();
+    const qsizetype ligne = m_Image.bytesPerLine();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, taille.width(), taille.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-    m_Image = image.mirrored().convertToFormat(QImage::Format_RGB32);
+    glReadPixels(0, 0, taille.width(), taille.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bits);
+    // OpenGL's rows go upwards. The alpha that blending left is not composed
+    // on screen, and the picture's format wants it opaque.
+    const int largeur = taille.width();
+    for (int haut = 0, bas = taille.height() - 1; haut <= bas; ++haut, --bas) {
+        auto* const h = reinterpret_cast<quint32*>(bits + haut * ligne);
+        auto* const b = reinterpret_cast<quint32*>(bits + bas * ligne);
+        for (int x = 0; x < largeur; ++x) {
+            const quint32 p = h[x];
+            h[x] = b[x] | 0xff000000u;
+            b[x] = p | 0xff000000u;
+        }
+    }
     m_Image.setDevicePixelRatio(devicePixelRatioF());
-    m_ImageAJour = true;
+    return true;
 }
 
 // update() alone would draw later, at the next paint; the handlers want the
-// frame drawn within them.
+// frame drawn within them. Reading it back waits for the paint: frames that
+// come faster than paints are never read.
 void Surface3D::RenderMaintenant()
 {
     if (isVisible())
         Dessine();
     else
-        m_ImageAJour = false;
+        m_TamponAJour = false;
     update();
 }
 
 void Surface3D::ImagePerimee()
 {
-    m_ImageAJour = false;
+    m_TamponAJour = false;
 }
 
 QImage Surface3D::grabFramebuffer()
 {
     Dessine();
+    Lit();
     return m_Image;
 }
 
 void Surface3D::paintEvent(QPaintEvent*)
 {
-    if (!m_ImageAJour)
+    if (!m_TamponAJour)
         Dessine();
     QPainter peintre(this);
-    if (m_ImageAJour)
+    if (m_TamponAJour && Lit())
         peintre.drawImage(0, 0, m_Image);
     else
         peintre.fillRect(rect(), Qt::white);
@@ -162,7 +195,7 @@ void Surface3D::paintEvent(QPaintEvent*)
 void Surface3D::resizeEvent(QResizeEvent* event)
 {
     // The frame has the old size: the paint that follows draws anew.
-    m_ImageAJour = false;
+    m_TamponAJour = false;
     QWidget::resizeEvent(event);
 }
 

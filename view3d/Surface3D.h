@@ -33,13 +33,16 @@ public:
         MouseWheel;
 
     // Draws a frame before returning, when the surface is on screen; the
-    // next paint shows it without drawing it again.
+    // next paint shows it without drawing it again. Of several frames drawn
+    // before a paint, only the last is read back from OpenGL.
     void RenderMaintenant();
     // The scene changed without a frame: the next paint draws anew.
     void ImagePerimee();
 
-    // Frames drawn since the surface was made.
+    // Frames drawn since the surface was made, and those read back from
+    // OpenGL to be shown or grabbed.
     int64_t NbImages() const { return m_NbImages; }
+    int64_t NbLectures() const { return m_NbLectures; }
 
     // The context, made when the surface first draws; false where OpenGL is
     // not available, and the surface then stays white.
@@ -70,14 +73,21 @@ private:
     // is nothing to draw into.
     bool Courant();
     void Dessine();
+    // m_Image holds the frame buffer's last frame, read back when it was not
+    // yet; false when nothing could be read.
+    bool Lit();
 
     QSurfaceFormat m_Format;
     std::unique_ptr<QOpenGLContext> m_Contexte;
     std::unique_ptr<QOffscreenSurface> m_Hors;
     std::unique_ptr<QOpenGLFramebufferObject> m_Tampon;
     bool m_Echec = false;   // no context could be made
-    QImage m_Image;         // the frame painted
-    bool m_ImageAJour = false;   // m_Image holds the scene as it stands
+    // The frame painted, kept from frame to frame: a read-back allocates
+    // nothing while the size stays.
+    QImage m_Image;
+    bool m_TamponAJour = false;   // the frame buffer holds the scene as it stands
+    bool m_ALire = false;         // and m_Image does not hold that frame yet
     int64_t m_NbImages = 0;
+    int64_t m_NbLectures = 0;
     bool m_Saisie = false;   // the press under way was claimed
 };

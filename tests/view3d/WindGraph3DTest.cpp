@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -808,6 +809,40 @@ TEST_F(WindGraph3DTest, PendingFrameIsRedrawnAfterRepaintOrFit)
     fenetre->loupeplus_Pressed();
     fenetre->Event_Activated();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Images() >= images + 2; }, 5000));
+}
+
+// Keys that come faster than the screen shows them each draw a frame, and
+// the screen shows the last one, read back once.
+TEST_F(WindGraph3DTest, KeyBurstIsReadBackOnceAndShowsItsLastFrame)
+{
+    Forme(kCelCube);
+    fenetre->Event_Activated();
+    QTest::qWait(100);
+    const int64_t images = Images();
+    const int64_t lectures = fenetre->Surface->NbLectures();
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(fenetre, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(fenetre, Qt::Key_Up);
+    EXPECT_EQ(Images(), images + 5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fenetre->Surface->NbLectures() > lectures; }));
+    QTest::qWait(100);
+    EXPECT_EQ(fenetre->Surface->NbLectures(), lectures + 1);
+
+    Surface3D* surface = fenetre->Surface;
+    const QPoint coin = surface->mapToGlobal(QPoint(0, 0));
+    const QImage ecran = surface->screen()
+                             ->grabWindow(0, coin.x(), coin.y(), surface->width(), surface->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    // The same view drawn again.
+    const QImage tampon = surface->grabFramebuffer();
+    ASSERT_EQ(ecran.size(), tampon.size());
+    EXPECT_GT(Mesure(tampon).nombre, 1000);
+    int64_t differents = 0;
+    for (int y = 0; y < ecran.height(); ++y)
+        for (int x = 0; x < ecran.width(); ++x)
+            differents += ecran.pixel(x, y) != tampon.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differents, 0);
 }
 
 class WindGraph3DPixelTest : public WindGraph3DTest {
