@@ -5,6 +5,7 @@
 #include "model/CTableau.h"
 #include "model/Module1.h"
 #include "model/TextesNommes.h"
+#include "view3d/WindGraph3D.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -197,6 +198,8 @@ void OptionDoc::SetOptions(int64_t width, int64_t height, int64_t contour, int64
     t.AffSurfGris = grey;
     cible->AppliqueTailles(width, height);
     t.Modif = true;
+    // The outline and surface options change what the 3D windows draw.
+    WindGraph3D::TableauChange(t);
 }
 
 void OptionDoc::ButtonOK_Pressed()
