@@ -5,6 +5,7 @@
 #include "model/CTableau.h"
 #include "model/Module1.h"
 #include "model/TextesNommes.h"
+#include "view3d/WindGraph3D.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,6 +45,14 @@ QFont PoliceSysteme(int pixels)
     QFont police;
     police.setPixelSize(pixels);
     return police;
+}
+
+// The form's rectangles were drawn for another system font: a control that
+// shows a text keeps its place and grows to show it whole.
+QRect AuMoinsLeTexte(const QWidget* controle, QRect rect)
+{
+    rect.setSize(rect.size().expandedTo(controle->sizeHint()));
+    return rect;
 }
 
 // A size the user typed, or the default with a beep when the text is not a
@@ -132,15 +141,18 @@ OptionDoc::OptionDoc()
     // Children of one group box: selecting one clears the other.
     SurfRien = new QRadioButton(Texte(TextFenetre::Rien()), GroupBox3);
     SurfRien->setObjectName(QStringLiteral("SurfRien"));
-    SurfRien->setGeometry(35 - 25, 126 - 102, 80, 20);
+    SurfRien->setGeometry(AuMoinsLeTexte(SurfRien, QRect(35 - 25, 126 - 102, 80, 20)));
     SurfBlanches = new QRadioButton(Texte(TextFenetre::Colorisees()), GroupBox3);
     SurfBlanches->setObjectName(QStringLiteral("SurfBlanches"));
-    SurfBlanches->setGeometry(202 - 25, 126 - 102, 80, 20);
+    SurfBlanches->setGeometry(AuMoinsLeTexte(SurfBlanches, QRect(202 - 25, 126 - 102, 80, 20)));
 
     m_DansOnglets = {
-        {Label1, QRect(43, 67, 164, 20)},      {tfLargColonnes, QRect(219, 66, 80, 22)},
-        {Label2, QRect(43, 114, 164, 20)},     {tfHautRangees, QRect(219, 113, 80, 22)},
-        {AffContour, QRect(37, 59, 282, 20)},  {GroupBox3, QRect(25, 102, 314, 56)},
+        {Label1, AuMoinsLeTexte(Label1, QRect(43, 67, 164, 20))},
+        {tfLargColonnes, QRect(219, 66, 80, 22)},
+        {Label2, AuMoinsLeTexte(Label2, QRect(43, 114, 164, 20))},
+        {tfHautRangees, QRect(219, 113, 80, 22)},
+        {AffContour, AuMoinsLeTexte(AffContour, QRect(37, 59, 282, 20))},
+        {GroupBox3, QRect(25, 102, 314, 56)},
     };
     PlaceOnglets();
 
@@ -197,6 +209,8 @@ void OptionDoc::SetOptions(int64_t width, int64_t height, int64_t contour, int64
     t.AffSurfGris = grey;
     cible->AppliqueTailles(width, height);
     t.Modif = true;
+    // The outline and surface options change what the 3D windows draw.
+    WindGraph3D::TableauChange(t);
 }
 
 void OptionDoc::ButtonOK_Pressed()

@@ -312,7 +312,7 @@ void caracteristics::ModifCaracteristique(int64_t row, int64_t column)
     element->setText(QString::fromStdString(nouveau));
     if (pTableau) {
         pTableau->Modif = true;
-        pTableau->Calcul();
+        WindGraph3D::TableauChange(*pTableau);
     }
 }
 

@@ -52,7 +52,7 @@ public:
     // Lists cell's parameters, or nothing when cell is none or no shape.
     void GetCell(const std::shared_ptr<CCellule>& cell, const std::shared_ptr<CTableau>& grid);
     // Stores the text of list cell (row, column) as the listed parameter's
-    // entered text, then recalculates the grid.
+    // entered text, then recalculates the grid and redraws its 3D windows.
     void ModifCaracteristique(int64_t row, int64_t column);
 
     const LignesCaract& Lignes() const { return m_Lignes; }

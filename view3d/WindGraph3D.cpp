@@ -12,6 +12,7 @@
 #include "view3d/Surface3D.h"
 #include "view3d/X3CoreGL.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -139,6 +140,17 @@ void WindGraph3D::AddMenuHandlers()
 }
 
 WindGraph3D::~WindGraph3D() = default;
+
+// The windows on a grid are found, not registered: they come from the
+// document window and from the characteristics window, which keep none or
+// only the last one.
+void WindGraph3D::TableauChange(CTableau& grille)
+{
+    grille.Calcul();
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* fenetre = qobject_cast<WindGraph3D*>(w); fenetre && fenetre->oTableau.get() == &grille)
+            fenetre->ScenePerimee();
+}
 
 QToolButton* WindGraph3D::BoutonImage(const QPixmap* image, int x, int y, int size)
 {
@@ -370,10 +382,14 @@ void WindGraph3D::Event_Activated()
 {
     // A large scene takes long to draw: not again for the same view. The
     // window's paint draws the new view, and the surface then shows it.
-    if (Ajuste()) {
-        Surface->ImagePerimee();
-        update();
-    }
+    if (Ajuste())
+        ScenePerimee();
+}
+
+void WindGraph3D::ScenePerimee()
+{
+    Surface->ImagePerimee();
+    update();
 }
 
 bool WindGraph3D::Ajuste()

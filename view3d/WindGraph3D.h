@@ -26,6 +26,11 @@ public:
     explicit WindGraph3D(QWidget* parent = nullptr);
     ~WindGraph3D() override;
 
+    // What every command that changes a grid's cells or display options
+    // ends with: the grid is recalculated, which redraws it, and every open
+    // 3D window on it draws its scene again at its next paint.
+    static void TableauChange(CTableau& grille);
+
     // The grid shown, attached by the opener right after creation. The window
     // keeps it alive.
     std::shared_ptr<CTableau> oTableau;
@@ -104,6 +109,8 @@ protected:
 private:
     QToolButton* BoutonImage(const QPixmap* image, int x, int y, int size);
     void DessineMaintenant();
+    // The scene changed while the view may not have: a new frame at the next paint.
+    void ScenePerimee();
     void StockeGeometrie();
     // The fit of Event_Activated; true when the view moved.
     bool Ajuste();

@@ -130,7 +130,10 @@ public:
     void ColleCellule();
     void EffaceCellule();
 
-    void ValidEdit();
+    // Stores the entry in the selected slot; never recalculates nor moves the
+    // selection: the callers do. False when it left without reaching the
+    // slot (no selection, or an empty entry on an empty slot).
+    bool ValidEdit();
     void SelCellule(int64_t column, int64_t row);
 
 protected:
@@ -151,6 +154,9 @@ private:
     void PlaceControles();
     void StockeGeometrie();
     void NouvelleForme(std::shared_ptr<CCellule> cellule);
+    // After a validation: the grid is recalculated in any case, and the 3D
+    // windows on it draw again once the entry reached the slot.
+    void RecalculeApresSaisie(bool slotAtteint);
 
     CTableauVue* m_Tableau = nullptr;
     QScrollBar* m_ScrollBarHori = nullptr;

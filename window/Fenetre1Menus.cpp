@@ -182,19 +182,17 @@ bool Fenetre1::_EditClear_Action()
 
 
 
-// Only the new cell is computed: the cells that read the slot keep their
-// values until the next whole recalculation.
+// The whole grid is recalculated, as after an entry: a number the shape
+// replaced is read as 0 by the formulas that named it.
 void Fenetre1::NouvelleForme(std::shared_ptr<CCellule> cellule)
 {
-    if (SelectionDansGrille()) {
-        CTableau& t = Tableau();
-        const int64_t colonne = t.xCell;
-        const int64_t rangee = t.yCell;
-        t.SetData(rangee - 1, colonne - 1, std::move(cellule));
-        t.Modif = true;
-        t.bCalcul = false;
-        SelCellule(colonne, rangee);
-        t.CalculCell(rangee, colonne);
+    if (!SelectionDansGrille()) {
+        m_Tableau->update();
+        return;
     }
-    m_Tableau->update();
+    CTableau& t = Tableau();
+    t.SetData(t.yCell - 1, t.xCell - 1, std::move(cellule));
+    t.Modif = true;
+    SelCellule(t.xCell, t.yCell);
+    WindGraph3D::TableauChange(t);
 }

@@ -7,7 +7,7 @@
 #include "model/Module1.h"
 #include "model/PressePapier.h"
 #include "model/TextesNommes.h"
-#include "window/CTableauVue.h"
+#include "view3d/WindGraph3D.h"
 
 #include <QByteArray>
 #include <QClipboard>
@@ -57,15 +57,11 @@ void Fenetre1::ColleCellule()
         return;
     }
     CTableau& t = Tableau();
-    const int64_t colonne = t.xCell;
-    const int64_t rangee = t.yCell;
-    t.SetData(rangee - 1, colonne - 1, cellule);
-    // Only the pasted cell: formulas reading it wait for the next whole-grid
-    // recalculation.
-    t.CalculCell(rangee, colonne);
-    SelCellule(colonne, rangee);
+    t.SetData(t.yCell - 1, t.xCell - 1, cellule);
+    SelCellule(t.xCell, t.yCell);
     t.Modif = true;
-    m_Tableau->update();
+    // The whole grid, as after an entry: the formulas reading the slot too.
+    WindGraph3D::TableauChange(t);
 }
 
 void Fenetre1::EffaceCellule()
@@ -76,5 +72,5 @@ void Fenetre1::EffaceCellule()
     t.SetData(t.yCell - 1, t.xCell - 1, nullptr);
     SelCellule(t.xCell, t.yCell);
     t.Modif = true;
-    m_Tableau->update();
+    WindGraph3D::TableauChange(t);
 }

@@ -99,14 +99,13 @@ void Fenetre1::SelCellule(int64_t column, int64_t row)
     Tableau().EditCell(column, row);
 }
 
-// Never recalculates nor moves the selection: the callers do.
-void Fenetre1::ValidEdit()
+bool Fenetre1::ValidEdit()
 {
     // Cut to what a document record holds, before it is classified, so the
     // cell's kind matches the text it keeps.
     std::string s = Module1::TexteCellule(m_Saisie->text().toStdString());
     if (!SelectionDansGrille())
-        return;
+        return false;
     CTableau& t = Tableau();
     const int64_t r = t.yCell - 1;
     const int64_t c = t.xCell - 1;
@@ -115,7 +114,7 @@ void Fenetre1::ValidEdit()
     if (!cellule) {
         switch (Classe(s)) {
         case Entree::Vide:
-            return;
+            return false;
         case Entree::Formule:
         case Entree::Nombre:
             cellule = NouveauNombre(s);
@@ -166,9 +165,15 @@ void Fenetre1::ValidEdit()
         t.Modif = true;
         break;
     }
+    return true;
+}
 
-    if (oWindGraph3D && oWindGraph3D->isVisible())
-        oWindGraph3D->update();
+void Fenetre1::RecalculeApresSaisie(bool slotAtteint)
+{
+    if (slotAtteint)
+        WindGraph3D::TableauChange(Tableau());
+    else
+        Tableau().Calcul();
 }
 
 void Fenetre1::Tableau_ClickCell(int64_t column, int64_t row)
@@ -179,8 +184,7 @@ void Fenetre1::Tableau_ClickCell(int64_t column, int64_t row)
 
 bool Fenetre1::Validation_MouseDown(int64_t, int64_t)
 {
-    ValidEdit();
-    Tableau().Calcul();
+    RecalculeApresSaisie(ValidEdit());
     return false;
 }
 
@@ -219,11 +223,12 @@ bool Fenetre1::Tableau_KeyDown(const QString& key, bool shift)
 bool Fenetre1::Saisie_KeyDown(const QString& key, bool shift)
 {
     CTableau& t = Tableau();
+    bool slotAtteint = false;
     if (key == kReturn || key == kEnter) {
-        ValidEdit();
+        slotAtteint = ValidEdit();
         t.NextRangee();
     } else if (key == kTab) {
-        ValidEdit();
+        slotAtteint = ValidEdit();
         if (shift)
             t.PrecColonne();
         else
@@ -233,6 +238,6 @@ bool Fenetre1::Saisie_KeyDown(const QString& key, bool shift)
     }
     SelCellule(t.xCell, t.yCell);
     m_Tableau->setFocus(Qt::OtherFocusReason);
-    t.Calcul();
+    RecalculeApresSaisie(slotAtteint);
     return true;
 }

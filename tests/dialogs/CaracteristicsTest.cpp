@@ -6,6 +6,7 @@
 #include "model/Services.h"
 #include "shapes/CCelPt.h"
 #include "view3d/WindGraph3D.h"
+#include "tests/support/ImageMontree.h"
 #include "tests/support/MenuContextuel.h"
 
 #include <QAction>
@@ -473,4 +474,40 @@ TEST_F(CaracteristicsTest, MenuCommandsWithoutGridDoNothing)
     EXPECT_TRUE(fenetre->_OptionsGraphique_Action());
     EXPECT_TRUE(FenetresGraph().empty());
     EXPECT_EQ(redessins, 0);
+}
+
+// Both 3D windows on the grid, which no document window keeps, show the
+// changed point at once: the user need not click them.
+TEST_F(CaracteristicsTest, ParameterChangeRedrawsEvery3DWindowOnTheGrid)
+{
+    // Beside the origin, where the fitted camera stands.
+    point->Texte[0] = "10";
+    grille->CalculCell(1, 1);
+    caracteristics* fenetre = MontrePoint();
+    ASSERT_TRUE(fenetre->MenuAction("OptionsGraphique"));
+    ASSERT_TRUE(fenetre->MenuAction("OptionsGraphique"));
+    const std::vector<WindGraph3D*> graphes = FenetresGraph();
+    ASSERT_EQ(graphes.size(), 2u);
+    std::vector<int64_t> images, points;
+    for (WindGraph3D* g : graphes) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(g));
+        ASSERT_TRUE(AttendImage(*g, 0));
+    }
+    QTest::qWait(100);
+    for (WindGraph3D* g : graphes) {
+        images.push_back(g->Surface->NbImages());
+        points.push_back(Compte(ImageMontree(*g)).couleurs);
+        ASSERT_GT(points.back(), 0);
+    }
+
+    QLineEdit* rayon = Edite(4);
+    ASSERT_NE(rayon, nullptr);
+    rayon->setText("40");
+    QTest::keyClick(rayon, Qt::Key_Return);
+    ASSERT_EQ(point->ValNum[3], 40.0);
+
+    for (size_t i = 0; i < graphes.size(); ++i) {
+        EXPECT_TRUE(AttendImage(*graphes[i], images[i])) << i;
+        EXPECT_GT(Compte(ImageMontree(*graphes[i])).couleurs, 20 * points[i]) << i;
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -312,12 +313,35 @@ TEST_F(OptionDocTest, FieldsHaveNoUndo)
     }
 }
 
+// The form's sizes were drawn for another system font: whatever the font,
+// every text of the two tabs shows whole, inside its tab or group.
+TEST_F(OptionDocTest, EveryLabelFitsItsText)
+{
+    std::vector<QWidget*> textes;
+    for (QLabel* w : dialogue->findChildren<QLabel*>())
+        textes.push_back(w);
+    for (QCheckBox* w : dialogue->findChildren<QCheckBox*>())
+        textes.push_back(w);
+    for (QRadioButton* w : dialogue->findChildren<QRadioButton*>())
+        textes.push_back(w);
+    ASSERT_EQ(textes.size(), 5u);
+    for (QWidget* w : textes) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_GE(w->width(), w->sizeHint().width());
+        EXPECT_GE(w->height(), w->sizeHint().height());
+        EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()));
+    }
+    EXPECT_GE(dialogue->SurfBlanches->width(),
+              dialogue->SurfBlanches->fontMetrics().horizontalAdvance(QString::fromUtf8("Colorisées")));
+}
+
 namespace {
 
 struct CasPlace {
     const char* nom;
     int onglet;
     QRect fenetre;   // in the dialog's pixels, whatever the tab panel's frame
+    bool texte;      // grows to show its whole text
 };
 void PrintTo(const CasPlace& c, std::ostream* os) { *os << c.nom; }
 
@@ -332,11 +356,13 @@ TEST_P(OptionDocPlace, TabControlsSitAtTheirWindowPixels)
     QTest::qWait(0);
     auto* controle = dialogue->findChild<QWidget*>(QLatin1String(c.nom));
     ASSERT_NE(controle, nullptr);
-    EXPECT_EQ(QRect(controle->mapTo(dialogue, QPoint(0, 0)), controle->size()), c.fenetre);
+    const QSize taille = c.texte ? c.fenetre.size().expandedTo(controle->sizeHint()) : c.fenetre.size();
+    EXPECT_EQ(QRect(controle->mapTo(dialogue, QPoint(0, 0)), controle->size()), QRect(c.fenetre.topLeft(), taille));
     dialogue->TabPanel1->setCurrentIndex(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formulaire, OptionDocPlace, ::testing::Values(
-    CasPlace{"Label1", 0, QRect(43, 67, 164, 20)}, CasPlace{"tfLargColonnes", 0, QRect(219, 66, 80, 22)},
-    CasPlace{"tfHautRangees", 0, QRect(219, 113, 80, 22)}, CasPlace{"AffContour", 1, QRect(37, 59, 282, 20)},
-    CasPlace{"SurfRien", 1, QRect(35, 126, 80, 20)}, CasPlace{"SurfBlanches", 1, QRect(202, 126, 80, 20)}));
+    CasPlace{"Label1", 0, QRect(43, 67, 164, 20), true}, CasPlace{"tfLargColonnes", 0, QRect(219, 66, 80, 22), false},
+    CasPlace{"tfHautRangees", 0, QRect(219, 113, 80, 22), false},
+    CasPlace{"AffContour", 1, QRect(37, 59, 282, 20), true}, CasPlace{"SurfRien", 1, QRect(35, 126, 80, 20), true},
+    CasPlace{"SurfBlanches", 1, QRect(202, 126, 80, 20), true}));

@@ -97,6 +97,21 @@ void Tape(QWidget* w, const QString& texte)
     }
 }
 
+// The first cell that one more pass of the recalculation would change, once
+// the last one settled: whatever gesture came since, what the grid shows and
+// saves is what it computes. A grid stopped at the pass limit is still moving.
+std::string ValeurPerimee(CTableau& t)
+{
+    if (!t.bCalcul)
+        return {};
+    for (int64_t r = 0; r < t.NbRangees; ++r)
+        for (int64_t c = 0; c < t.NbColonnes; ++c)
+            if (t.DataBrute(r, c) && t.CalculCell(r + 1, c + 1))
+                return "valeur périmée en (rangée " + std::to_string(r + 1) + ", colonne " + std::to_string(c + 1)
+                    + ") : un calcul la change";
+    return {};
+}
+
 bool Dans(const QWidget* w, const QWidget* parent)
 {
     for (; w; w = w->parentWidget())
@@ -337,6 +352,8 @@ std::string SessionAleatoire::VerifieFenetre(Fenetre1* f)
     if (t.Ypos != f->TitreRangees()->Ypos || t.Ypos != f->ScrollBarVert()->value() || t.Ypos < 0)
         return "décalages verticaux différents : grille " + std::to_string(t.Ypos) + ", titres "
             + std::to_string(f->TitreRangees()->Ypos) + ", barre " + std::to_string(f->ScrollBarVert()->value());
+    if (std::string e = ValeurPerimee(f->Tableau()); !e.empty())
+        return e;
 
     const EtatDocument maintenant = EtatDocument::De(t);
     const auto avant = std::find_if(m_Avant.begin(), m_Avant.end(),
@@ -519,16 +536,27 @@ QString SessionAleatoire::NombreAuHasard()
     return n;
 }
 
+namespace {
+
+QString NomCase(int64_t colonne, int64_t rangee)
+{
+    QString lettres;
+    for (int64_t c = colonne; c > 0; c = (c - 1) / 26)
+        lettres.prepend(QChar(static_cast<char>('A' + (c - 1) % 26)));
+    return lettres + QString::number(rangee);
+}
+
+} // namespace
+
 // Mostly near the top left, where the other cells are; now and then the last
 // or the spare row and column, or past them.
 QString SessionAleatoire::ReferenceAuHasard()
 {
+    if (!m_Nombres.empty() && Chance(0.3))
+        return m_Nombres[static_cast<size_t>(Entier(0, static_cast<int>(m_Nombres.size()) - 1))];
     const int colonne = Chance(0.85) ? Entier(1, 6) : Entier(45, 53);
     const int rangee = Chance(0.85) ? Entier(1, 20) : Entier(495, 503);
-    QString lettres;
-    for (int c = colonne; c > 0; c = (c - 1) / 26)
-        lettres.prepend(QChar('A' + (c - 1) % 26));
-    return lettres + QString::number(rangee);
+    return NomCase(colonne, rangee);
 }
 
 QString SessionAleatoire::ExpressionAuHasard(int profondeur)
@@ -628,7 +656,13 @@ void SessionAleatoire::Saisit()
     if (!f)
         return;
     QPointer<Fenetre1> garde(f);
+    const CTableau& t = f->Tableau();
+    for (int64_t r = 0; r < t.NbRangees; ++r)
+        for (int64_t c = 0; c < t.NbColonnes; ++c)
+            if (const CCellule* cellule = t.DataBrute(r, c); cellule && cellule->Type == kCelNum)
+                m_Nombres.push_back(NomCase(c + 1, r + 1));
     const QString texte = TexteAuHasard();
+    m_Nombres.clear();
     const bool surGrille = Chance(0.4);
     Note("saisie " + Nom(f) + (surGrille ? " sur la grille" : " dans le champ") + " « " + Std(texte) + " »");
     if (surGrille) {

@@ -103,6 +103,7 @@ private:
     bool Chance(double p);
     QString TexteAuHasard();
     QString NombreAuHasard();
+    // A slot near the top left mostly; while m_Nombres names some, often one of them.
     QString ReferenceAuHasard();
     QString ExpressionAuHasard(int profondeur);
     QString FormuleAuHasard(bool valide);
@@ -120,6 +121,9 @@ private:
     int m_PoidsTotal = 0;
     std::map<std::string, int64_t> m_Compteurs;
     std::map<const Fenetre1*, int> m_Noms;
+    // The number cells of the document typed in, by their references: a
+    // formula that reads one makes the commands on that slot count.
+    std::vector<QString> m_Nombres;
     int m_ProchainNom = 1;
 
     // What files the session wrote hold.

@@ -121,7 +121,7 @@ TEST_P(Fenetre1NouvelleForme, ReplacesSelectedSlotWithComputedDefaults)
     ancienne->SetTexte("7", 0);
     T().SetData(2, 1, ancienne);
     T().Modif = false;
-    T().bCalcul = true;
+    T().bCalcul = false;
     fenetre->Saisie()->setText("reste");
     caract.clear();
 
@@ -139,7 +139,8 @@ TEST_P(Fenetre1NouvelleForme, ReplacesSelectedSlotWithComputedDefaults)
     EXPECT_EQ(T().xCell, 2);
     EXPECT_EQ(T().yCell, 3);
     EXPECT_TRUE(T().Modif);
-    EXPECT_FALSE(T().bCalcul);
+    // The whole grid was recalculated and settled.
+    EXPECT_TRUE(T().bCalcul);
     EXPECT_TRUE(fenetre->Saisie()->text().isEmpty());
     ASSERT_FALSE(caract.empty());
     EXPECT_EQ(caract.back().cellule, forme);

@@ -4,12 +4,14 @@
 #include "model/CCelText.h"
 #include "model/RegistreCellules.h"
 #include "window/SaisieTextField.h"
+#include "tests/support/GraphicsRecorder.h"
 
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -180,20 +182,64 @@ INSTANTIATE_TEST_SUITE_P(
         CasColle{"RecordVide", "", kCelNum, {"12"}, "12", false}),
     [](const ::testing::TestParamInfo<CasColle>& info) { return info.param.nom; });
 
-// Only the pasted cell is computed: a formula reading it keeps its value.
-TEST_F(PressePapierFenetre, PasteComputesThePastedCellOnly)
+struct CasLecteur {
+    const char* nom;
+    const char* item;   // the command, on A1
+    double b1;          // what B1, =A1*10, holds afterwards
+    const char* montre;   // and shows, where 20 showed as "20.000"
+};
+void PrintTo(const CasLecteur& c, std::ostream* os) { *os << c.nom; }
+
+class LecteurDuSlot : public PressePapierFenetre, public ::testing::WithParamInterface<CasLecteur> {};
+
+// A1 = 2 and B1 = A1*10: a command that puts something else in A1 changes
+// what B1 shows and what a save writes for it at once, not at the next
+// Calcul. A number or a shape over A1, and an empty A1, read as what they
+// are: 5, or 0.
+TEST_P(LecteurDuSlot, ShowsAndSavesTheNewValue)
 {
-    Met(1, 1, FaitNombre("=B1*2"));
-    Met(2, 1, FaitNombre("1"));
+    const CasLecteur& c = GetParam();
+    Met(1, 1, FaitNombre("2"));
+    Met(2, 1, FaitNombre("=A1*10"));
     T().Calcul();
-    ASSERT_EQ(Slot(1, 1)->GetValNum(0), 2.0);
-    Pose("02\r=3+4\r");
-    Selectionne(2, 1);
-    fenetre->ColleCellule();
-    EXPECT_EQ(Slot(2, 1)->GetValNum(0), 7.0);
+    ASSERT_EQ(Slot(2, 1)->GetValNum(0), 20.0);
+    Pose("02\r5\r");
+    Selectionne(1, 1);
+    fenetre->SelCellule(1, 1);
+    T().Modif = false;
+
+    fenetre->MenuAction(c.item);
+
+    EXPECT_EQ(Slot(2, 1)->GetValNum(0), c.b1);
     EXPECT_TRUE(Slot(2, 1)->bCalcul);
-    EXPECT_EQ(Slot(1, 1)->GetValNum(0), 2.0);
+    EXPECT_TRUE(T().bCalcul);
+    EXPECT_TRUE(T().Modif);
+    EXPECT_EQ(T().xCell, 1);
+    EXPECT_EQ(T().yCell, 1);
+
+    // The grid paints B1 (x 80 to 160, y 0 to 20) with its value.
+    GraphicsRecorder peinture;
+    T().Event_Paint(peinture, 400, 100);
+    std::vector<std::string> dansB1;
+    for (const GraphicsRecorder::Call& appel : peinture.Of(GraphicsRecorder::Kind::String))
+        if (appel.a >= 80 && appel.a < 160 && appel.b < 20)
+            dansB1.push_back(appel.text);
+    EXPECT_EQ(dansB1, std::vector<std::string>{c.montre});
+
+    std::ostringstream sauve;
+    ASSERT_TRUE(T().SaveTableau(sauve));
+    auto relu = std::make_shared<CTableau>();
+    ASSERT_EQ(relu->ReadTableau(sauve.str()), CTableau::Lecture::Complete);
+    ASSERT_TRUE(relu->Data(0, 1));
+    EXPECT_EQ(relu->Data(0, 1)->GetValNum(0), c.b1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Commandes, LecteurDuSlot,
+                         ::testing::Values(CasLecteur{"Couper", "EditCut", 0, ".000"},
+                                           CasLecteur{"Effacer", "EditClear", 0, ".000"},
+                                           CasLecteur{"Coller", "EditPaste", 50, "50.000"},
+                                           CasLecteur{"NouvelleForme", "CellulesNouveauPoint", 0, ".000"}),
+                         [](const auto& info) { return std::string(info.param.nom); });
 
 // Plain text, even one that looks like a record, is not pasted.
 TEST_F(PressePapierFenetre, PasteWithoutARecordChangesNothing)
