@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -129,22 +130,40 @@ INSTANTIATE_TEST_SUITE_P(
                       CasChemin{"Socket", Genre::Prise, FichierOrdinaire::Etat::PasOrdinaire, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A file swapped for a FIFO between the check of the path and the open must
-// not block the open: the name flips between the two while it is read.
-TEST_F(DossierSauvegarde, FileSwappedForAFifoWhileOpeningNeverBlocks)
+namespace {
+
+// How the name is made to lead to one file or the other.
+struct CasBascule {
+    const char* name;
+    void (*lier)(const fs::path& cible, const fs::path& nom);
+};
+
+void PrintTo(const CasBascule& c, std::ostream* os) { *os << c.name; }
+
+class BasculeTest : public DossierSauvegarde, public ::testing::WithParamInterface<CasBascule> {};
+
+} // namespace
+
+// A name that flips between a file and a FIFO while it is opened again and
+// again: each open reads the whole file or refuses, never blocks, and never
+// gets the FIFO opened, as the FIFO's own open events tell.
+TEST_P(BasculeTest, NameFlippedBetweenAFileAndAFifoNeverOpensTheFifo)
 {
     const fs::path modele = dossier / "modele";
     const fs::path tube = dossier / "tube";
     const fs::path chemin = dossier / "doc";
     std::ofstream(modele, std::ios::binary) << kContenu;
     ASSERT_EQ(::mkfifo(tube.c_str(), 0644), 0);
-    fs::create_hard_link(modele, chemin);
+    GetParam().lier(modele, chemin);
+    const int veille = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(veille, 0);
+    ASSERT_GE(::inotify_add_watch(veille, tube.c_str(), IN_OPEN), 0);
 
     std::atomic<bool> fini{false};
     std::thread echange([&] {
         const fs::path prochain = dossier / "prochain";
         for (bool versTube = true; !fini; versTube = !versTube) {
-            fs::create_hard_link(versTube ? tube : modele, prochain);
+            GetParam().lier(versTube ? tube : modele, prochain);
             fs::rename(prochain, chemin);
         }
     });
@@ -152,8 +171,10 @@ TEST_F(DossierSauvegarde, FileSwappedForAFifoWhileOpeningNeverBlocks)
     int fichiers = 0;
     int refus = 0;
     int autres = 0;   // a name that is never missing: rename replaces it at once
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int tour = 0; (tour < 3000 || refus == 0 || fichiers == 0) && std::chrono::steady_clock::now() < fin; ++tour) {
+    const auto debut = std::chrono::steady_clock::now();
+    for (auto ecoule = std::chrono::seconds(0);
+         ecoule < std::chrono::seconds(10) && (ecoule < std::chrono::seconds(2) || refus == 0 || fichiers == 0);
+         ecoule = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - debut)) {
         FichierOrdinaire fichier(chemin.string());
         std::string lu;
         if (fichier.Statut() == FichierOrdinaire::Etat::PasOrdinaire)
@@ -169,47 +190,18 @@ TEST_F(DossierSauvegarde, FileSwappedForAFifoWhileOpeningNeverBlocks)
     EXPECT_EQ(autres, 0);
     EXPECT_GT(fichiers, 0);
     EXPECT_GT(refus, 0);
-}
-
-// Nothing but a regular file is ever opened: a link that flips between a
-// file and a FIFO while its path is opened again and again never gets the
-// FIFO opened, as the FIFO's own open events tell.
-TEST_F(DossierSauvegarde, LinkFlippedToAFifoNeverGetsTheFifoOpened)
-{
-    const fs::path modele = dossier / "modele";
-    const fs::path tube = dossier / "tube";
-    const fs::path chemin = dossier / "doc";
-    std::ofstream(modele, std::ios::binary) << kContenu;
-    ASSERT_EQ(::mkfifo(tube.c_str(), 0644), 0);
-    fs::create_symlink(modele, chemin);
-    const int veille = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(veille, 0);
-    ASSERT_GE(::inotify_add_watch(veille, tube.c_str(), IN_OPEN), 0);
-
-    std::atomic<bool> fini{false};
-    std::thread echange([&] {
-        const fs::path prochain = dossier / "prochain";
-        for (bool versTube = true; !fini; versTube = !versTube) {
-            fs::create_symlink(versTube ? tube : modele, prochain);
-            fs::rename(prochain, chemin);
-        }
-    });
-    GardeTube garde({tube.string()});
-    int refus = 0;
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    for (int tour = 0; tour < 200000 && std::chrono::steady_clock::now() < fin; ++tour) {
-        FichierOrdinaire fichier(chemin.string());
-        refus += fichier.Statut() == FichierOrdinaire::Etat::PasOrdinaire ? 1 : 0;
-    }
-    fini = true;
-    echange.join();
-    EXPECT_FALSE(garde.Arrete());
-    EXPECT_GT(refus, 0) << "the link never led to the FIFO when asked";
     char evenements[4096];
     const ssize_t n = ::read(veille, evenements, sizeof evenements);
     ::close(veille);
     EXPECT_LE(n, 0) << "the FIFO was opened";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Noms, BasculeTest,
+    ::testing::Values(CasBascule{"HardLink", [](const fs::path& cible, const fs::path& nom) { fs::create_hard_link(cible, nom); }},
+                      CasBascule{"SymbolicLink",
+                                 [](const fs::path& cible, const fs::path& nom) { fs::create_symlink(cible, nom); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Reading stops at the count asked and the next read goes on from there.
 TEST_F(DossierSauvegarde, ReadStopsAtTheCountAskedAndGoesOn)

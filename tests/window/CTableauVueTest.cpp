@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -91,41 +93,44 @@ TEST_F(CTableauVueTest, FocusRingInsideTheBorderOnlyWithFocus)
     EXPECT_TRUE(Noir(avec, 399, 110));
 }
 
-TEST_F(CTableauVueTest, NumberIsDrawnAtTheRightOfItsCell)
+// A number in B4 (x 80 ... 160, y 60 ... 80): no ink where it must not go,
+// some where it stands.
+struct CasNombre {
+    const char* name;
+    double valeur;
+    int videDe, videA;     // columns of pixels left white
+    int encreDe, encreA;   // columns of pixels where it is drawn
+};
+
+void PrintTo(const CasNombre& c, std::ostream* os) { *os << c.name; }
+
+class NombreDansCelluleTest : public CTableauVueTest, public ::testing::WithParamInterface<CasNombre> {};
+
+TEST_P(NombreDansCelluleTest, DrawnOnTheRightAndNeverOutsideItsCell)
 {
+    const CasNombre& c = GetParam();
     auto nombre = std::make_shared<CCelNum>();
     nombre->Constructor();
-    nombre->SetValNum(1.5, 0);
-    grille->SetData(3, 1, nombre);   // B4: x 80 ... 160, y 60 ... 80
+    nombre->SetValNum(c.valeur, 0);
+    grille->SetData(3, 1, nombre);
     const QImage image = vue->grab().toImage();
-    int gauche = 0, droite = 0;
+    int vide = 0, encre = 0;
     for (int y = 62; y < 79; ++y) {
-        for (int x = 82; x < 110; ++x)
-            gauche += Blanc(image, x, y) ? 0 : 1;
-        for (int x = 120; x < 158; ++x)
-            droite += Blanc(image, x, y) ? 0 : 1;
+        for (int x = c.videDe; x < c.videA; ++x)
+            vide += Blanc(image, x, y) ? 0 : 1;
+        for (int x = c.encreDe; x < c.encreA; ++x)
+            encre += Blanc(image, x, y) ? 0 : 1;
     }
-    EXPECT_EQ(gauche, 0);
-    EXPECT_GT(droite, 10);
+    EXPECT_EQ(vide, 0);
+    EXPECT_GT(encre, 10);
 }
 
-TEST_F(CTableauVueTest, NumberTooWideForItsCellStaysInsideIt)
-{
-    auto nombre = std::make_shared<CCelNum>();
-    nombre->Constructor();
-    nombre->SetValNum(99999999999999999999.0, 0);
-    grille->SetData(3, 1, nombre);   // B4: x 80 ... 160, y 60 ... 80
-    const QImage image = vue->grab().toImage();
-    int dansA4 = 0, dansB4 = 0;
-    for (int y = 62; y < 79; ++y) {
-        for (int x = 1; x < 80; ++x)
-            dansA4 += Blanc(image, x, y) ? 0 : 1;
-        for (int x = 81; x < 160; ++x)
-            dansB4 += Blanc(image, x, y) ? 0 : 1;
-    }
-    EXPECT_EQ(dansA4, 0);
-    EXPECT_GT(dansB4, 10);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Nombres, NombreDansCelluleTest,
+    ::testing::Values(CasNombre{"AtTheRightOfItsCell", 1.5, 82, 110, 120, 158},
+                      // Cut at the left it would run into A4 and read as another number.
+                      CasNombre{"TooWideStaysInsideItsCell", 99999999999999999999.0, 1, 80, 81, 160}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CTableauVueTest, GridOutlivesTheWidgetWithoutItsHooks)
 {
