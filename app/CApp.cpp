@@ -12,7 +12,6 @@
 #include "dialogs/caracteristics.h"
 #include "model/CTableau.h"
 #include "model/DocumentFichier.h"
-#include "model/FichierOrdinaire.h"
 #include "model/Module1.h"
 #include "model/Services.h"
 #include "shapes/Formes.h"
@@ -69,29 +68,22 @@ QString ChoixParDialogue()
 // writes would hang the program.
 bool LitDocument(const QString& chemin, std::string& bytes, CheminResolu::Emplacement& lieu)
 {
-    constexpr size_t kTailleMax = DocumentFichier::kTailleMax;
-    const auto TropGrand = [] { return QStringLiteral("le fichier est trop volumineux pour être un document"); };
-    FichierOrdinaire fichier(CheminOctets::EnOctets(chemin).toStdString());
+    const DocumentFichier::Lecture lecture = DocumentFichier::Lit(CheminOctets::EnOctets(chemin).toStdString(), bytes);
     QString raison;
-    if (fichier.Statut() == FichierOrdinaire::Etat::PasOrdinaire) {
-        raison = QStringLiteral("ce n'est pas un fichier ordinaire");
-    } else if (fichier.Statut() == FichierOrdinaire::Etat::Erreur) {
-        raison = QString::fromLocal8Bit(std::strerror(fichier.Erreur()));
-    } else if (static_cast<uint64_t>(fichier.Taille()) > kTailleMax) {
-        raison = TropGrand();
-    } else if (!fichier.Lit(kTailleMax + 1, bytes)) {
-        // One byte more than allowed tells a file too large, also one whose
-        // size the system does not know.
-        raison = QString::fromLocal8Bit(std::strerror(fichier.Erreur()));
-    } else if (bytes.size() > kTailleMax) {
-        raison = TropGrand();
-    }
-    if (raison.isEmpty()) {
-        lieu = fichier.Lieu();
+    switch (lecture.etat) {
+    case DocumentFichier::Lecture::Etat::Lu:
+        lieu = lecture.lieu;
         return true;
+    case DocumentFichier::Lecture::Etat::Erreur:
+        raison = QString::fromLocal8Bit(std::strerror(lecture.erreur));
+        break;
+    case DocumentFichier::Lecture::Etat::PasOrdinaire:
+        raison = QStringLiteral("ce n'est pas un fichier ordinaire");
+        break;
+    case DocumentFichier::Lecture::Etat::TropGrand:
+        raison = QStringLiteral("le fichier est trop volumineux pour être un document");
+        break;
     }
-    bytes.clear();
-    bytes.shrink_to_fit();
     Module1::AfficheErreur(QStringLiteral("Impossible d'ouvrir le fichier « %1 » : %2")
                                .arg(CheminOctets::NomAffiche(chemin), raison)
                                .toStdString());

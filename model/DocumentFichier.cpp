@@ -298,19 +298,39 @@ void RetireTemporairesAbandonnes(int fd, const std::string& nom)
 
 } // namespace
 
-bool LireFichier(const std::string& chemin, std::string& bytes)
+Lecture Lit(const std::string& chemin, std::string& bytes)
 {
     bytes.clear();
+    Lecture lecture;
     FichierOrdinaire fichier(chemin);
+    if (fichier.Statut() != FichierOrdinaire::Etat::Ouvert) {
+        lecture.etat = fichier.Statut() == FichierOrdinaire::Etat::PasOrdinaire ? Lecture::Etat::PasOrdinaire
+                                                                                 : Lecture::Etat::Erreur;
+        lecture.erreur = fichier.Erreur();
+        return lecture;
+    }
     // One byte more than allowed tells a file too large, also one whose size
     // the system does not know; a sparse file of any size costs nothing more.
-    if (static_cast<uint64_t>(fichier.Taille()) > kTailleMax || !fichier.Lit(kTailleMax + 1, bytes)
-        || bytes.size() > kTailleMax) {
+    if (static_cast<uint64_t>(fichier.Taille()) > kTailleMax)
+        lecture.etat = Lecture::Etat::TropGrand;
+    else if (!fichier.Lit(kTailleMax + 1, bytes))
+        lecture.erreur = fichier.Erreur();
+    else if (bytes.size() > kTailleMax)
+        lecture.etat = Lecture::Etat::TropGrand;
+    else
+        lecture.etat = Lecture::Etat::Lu;
+    if (lecture.etat == Lecture::Etat::Lu) {
+        lecture.lieu = fichier.Lieu();
+    } else {
         bytes.clear();
         bytes.shrink_to_fit();
-        return false;
     }
-    return true;
+    return lecture;
+}
+
+bool LireFichier(const std::string& chemin, std::string& bytes)
+{
+    return Lit(chemin, bytes).etat == Lecture::Etat::Lu;
 }
 
 // The document goes to a new file beside the old one and replaces it by a
@@ -322,6 +342,7 @@ bool LireFichier(const std::string& chemin, std::string& bytes)
 bool EcrireFichier(const std::string& chemin, CTableau& tableau, CheminResolu::Emplacement* lieu)
 {
     const CheminResolu resolu(chemin);
+    // "." is a path that names a folder.
     if (!resolu.Ok() || resolu.Nom() == ".")
         return false;
     if (lieu && lieu->Connu() && resolu.Lieu() != *lieu)

@@ -15,8 +15,22 @@ namespace DocumentFichier {
 // cells stays under 90 MB); a larger file is refused before it is read.
 constexpr size_t kTailleMax = size_t{128} * 1024 * 1024;
 
-// False when the file cannot be opened or read, is not a regular file (a
-// FIFO, a device, a folder) or is larger than kTailleMax; bytes is then empty.
+// What reading a document file came to.
+struct Lecture {
+    enum class Etat {
+        Lu,
+        Erreur,         // the system refused: erreur holds its errno
+        PasOrdinaire,   // a FIFO, a device, a socket, a folder
+        TropGrand,      // larger than kTailleMax
+    };
+    Etat etat = Etat::Erreur;
+    int erreur = 0;
+    CheminResolu::Emplacement lieu;   // where the path led, once read
+};
+
+// The whole file in bytes, which stay empty unless it was read.
+Lecture Lit(const std::string& chemin, std::string& bytes);
+// True when Lit read the file.
 bool LireFichier(const std::string& chemin, std::string& bytes);
 
 // Writes tableau to the file at chemin, replacing it only once the whole
