@@ -345,7 +345,8 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau, CheminResolu::E
     // "." is a path that names a folder.
     if (!resolu.Ok() || resolu.Nom() == ".")
         return false;
-    if (lieu && lieu->Connu() && resolu.Lieu() != *lieu)
+    const CheminResolu::Emplacement ici = resolu.Lieu();
+    if (lieu && lieu->Connu() && ici != *lieu)
         return false;
     const int dossier = resolu.Dossier();
     const char* nom = resolu.Nom().c_str();
@@ -384,7 +385,7 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau, CheminResolu::E
         return false;
     }
     if (lieu)
-        *lieu = resolu.Lieu();
+        *lieu = ici;
     // The rename itself reaches the disk only with its folder.
     const int lecture = ::openat(dossier, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lecture >= 0) {

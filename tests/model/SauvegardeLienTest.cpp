@@ -69,6 +69,12 @@ void Lien(const fs::path& cible, const fs::path& chemin, uid_t uid)
     EXPECT_EQ(::lchown(chemin.c_str(), uid, uid), 0) << chemin;
 }
 
+// The command that puts at nom, whatever stands there, a link to cible.
+std::string PlaceLien(const fs::path& cible, const fs::path& nom)
+{
+    return "ln -sfn " + cible.string() + " " + nom.string();
+}
+
 // Alice's private thesis, beside the folder she shares with her team.
 fs::path These(const fs::path& racine)
 {
@@ -167,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                     s.victime = These(racine);
                     s.document = Partage(racine) / "plan.trd";
                     Fichier(s.document, "plan", kAlice, kEquipe, 0660);
-                    s.avant = "ln -sfn " + s.victime.string() + " " + s.document.string();
+                    s.avant = PlaceLien(s.victime, s.document);
                     s.groupesAutre = {kEquipe};
                     return s;
                 },
@@ -182,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Fichier(partage / "copie.trd", "plan", kAlice, kEquipe, 0660);
                     s.document = partage / "plan.trd";
                     Lien("copie.trd", s.document, kAlice);
-                    s.avant = "ln -sfn " + s.victime.string() + " " + s.document.string();
+                    s.avant = PlaceLien(s.victime, s.document);
                     s.groupesAutre = {kEquipe};
                     return s;
                 },
@@ -243,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Fichier(s.document, "plan", kAlice, kAlice, 0644);
                     s.sauveur = 0;
                     s.autre = kAlice;
-                    s.avant = "ln -sfn " + s.victime.string() + " " + s.document.string();
+                    s.avant = PlaceLien(s.victime, s.document);
                     return s;
                 },
                 false}),
