@@ -1,7 +1,9 @@
 #include "model/CheminResolu.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <deque>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,44 +14,48 @@ namespace {
 // The kernel's own bound on the links one path may go through.
 constexpr int kSautsMax = 40;
 
+// Puts the components of chemin before those still to walk. A path that ends
+// with "/" names a folder: it ends with ".".
+void Empile(std::deque<std::string>& reste, const std::string& chemin)
+{
+    std::deque<std::string> composants;
+    for (size_t debut = 0; debut < chemin.size();) {
+        size_t fin = chemin.find('/', debut);
+        if (fin == std::string::npos)
+            fin = chemin.size();
+        if (fin > debut)
+            composants.push_back(chemin.substr(debut, fin - debut));
+        debut = fin + 1;
+    }
+    if (chemin.back() == '/')
+        composants.push_back(".");
+    reste.insert(reste.begin(), composants.begin(), composants.end());
+}
+
+std::string Dans(const std::string& dossier, const std::string& nom)
+{
+    return dossier == "/" ? "/" + nom : dossier + "/" + nom;
+}
+
+std::string Parent(const std::string& dossier)
+{
+    const size_t barre = dossier.find_last_of('/');
+    return barre == 0 || barre == std::string::npos ? "/" : dossier.substr(0, barre);
+}
+
+int OuvreDossier(int depuis, const char* nom)
+{
+    return ::openat(depuis, nom, O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 } // namespace
 
 CheminResolu::CheminResolu(const std::string& chemin)
 {
-    if (!OuvreDossier(AT_FDCWD, chemin))
-        return;
-    m_Erreur = SuitLiens();
-    if (m_Erreur) {
+    m_Erreur = Resout(chemin);
+    if (m_Erreur && m_Dossier >= 0) {
         ::close(m_Dossier);
         m_Dossier = -1;
-    }
-}
-
-// 0, or why the links at the end of the path cannot be followed.
-int CheminResolu::SuitLiens()
-{
-    for (int sauts = 0;; ++sauts) {
-        struct stat etat {};
-        if (::fstatat(m_Dossier, m_Nom.c_str(), &etat, AT_SYMLINK_NOFOLLOW) != 0) {
-            // Nothing at the path yet: a save makes the file. A link that
-            // leads nowhere is refused rather than made to lead somewhere.
-            return errno == ENOENT && sauts == 0 ? 0 : errno;
-        }
-        if (!S_ISLNK(etat.st_mode))
-            return 0;
-        if (sauts == kSautsMax)
-            return ELOOP;
-        if (!PeutSuivre(etat))
-            return EACCES;
-        char cible[PATH_MAX];
-        const ssize_t n = ::readlinkat(m_Dossier, m_Nom.c_str(), cible, sizeof cible);
-        if (n < 0)
-            return errno;
-        if (n == 0 || static_cast<size_t>(n) >= sizeof cible)
-            return n == 0 ? ENOENT : ENAMETOOLONG;
-        // A relative target starts from the link's own folder.
-        if (!OuvreDossier(m_Dossier, std::string(cible, static_cast<size_t>(n))))
-            return m_Erreur;
     }
 }
 
@@ -59,28 +65,107 @@ CheminResolu::~CheminResolu()
         ::close(m_Dossier);
 }
 
-// The last component is the name; the kernel opens what comes before it,
-// following every link and ".." there as it does for any path. A path whose
-// last component is a folder's own (".", "..", a final "/") names that folder.
-bool CheminResolu::OuvreDossier(int depuis, const std::string& chemin)
+// 0, or why the path cannot be followed. Each folder is opened from the one
+// before it and each link read where it stands, so that the rule on links
+// holds for every one of them and the path kept is the one walked.
+int CheminResolu::Resout(const std::string& chemin)
 {
-    const size_t barre = chemin.find_last_of('/');
-    std::string dossier = barre == std::string::npos ? "." : chemin.substr(0, barre + 1);
-    std::string nom = barre == std::string::npos ? chemin : chemin.substr(barre + 1);
-    if (nom.empty() || nom == "." || nom == "..") {
-        dossier = chemin;
-        nom = ".";
+    if (chemin.empty())
+        return ENOENT;
+    char ici[PATH_MAX] = "/";
+    if (chemin[0] != '/') {
+        if (!::getcwd(ici, sizeof ici))
+            return errno;
+        // A working folder that was removed has no path.
+        if (ici[0] != '/')
+            return ENOENT;
     }
-    const int fd = ::openat(depuis, dossier.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        m_Erreur = errno;
-        return false;
+    const int depart = OuvreDossier(AT_FDCWD, chemin[0] == '/' ? "/" : ".");
+    if (depart < 0)
+        return errno;
+    Entre(depart, ici);
+
+    std::deque<std::string> reste;
+    Empile(reste, chemin);
+    int sauts = 0;
+    bool finParLien = false;
+    while (!reste.empty()) {
+        const std::string composant = reste.front();
+        reste.pop_front();
+        const bool dernier = reste.empty();
+        if (composant == "." || composant == "..") {
+            if (composant == "..") {
+                const int parent = OuvreDossier(m_Dossier, "..");
+                if (parent < 0)
+                    return errno;
+                Entre(parent, Parent(m_Chemin));
+            }
+            if (dernier)
+                m_Nom = ".";
+            continue;
+        }
+        // O_PATH opens nothing, and with O_NOFOLLOW holds the link itself:
+        // what is asked below is what is then read or entered.
+        const int fd = ::openat(m_Dossier, composant.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            // Nothing at the path yet: a save makes the file. A link that
+            // leads nowhere is refused rather than made to lead somewhere.
+            if (dernier && errno == ENOENT && !finParLien) {
+                m_Nom = composant;
+                return 0;
+            }
+            return errno;
+        }
+        struct stat etat {};
+        int erreur = ::fstat(fd, &etat) == 0 ? 0 : errno;
+        if (!erreur && S_ISLNK(etat.st_mode)) {
+            char cible[PATH_MAX];
+            ssize_t n = 0;
+            if (++sauts > kSautsMax)
+                erreur = ELOOP;
+            else if (!PeutSuivre(etat))
+                erreur = EACCES;
+            else if ((n = ::readlinkat(fd, "", cible, sizeof cible)) < 0)
+                erreur = errno;
+            else if (n == 0 || static_cast<size_t>(n) >= sizeof cible)
+                erreur = n == 0 ? ENOENT : ENAMETOOLONG;
+            ::close(fd);
+            if (erreur)
+                return erreur;
+            m_Liens.push_back(Dans(m_Chemin, composant));
+            const std::string lien(cible, static_cast<size_t>(n));
+            if (lien[0] == '/') {
+                const int racine = OuvreDossier(AT_FDCWD, "/");
+                if (racine < 0)
+                    return errno;
+                Entre(racine, "/");
+            }
+            Empile(reste, lien);
+            finParLien = finParLien || dernier;
+            continue;
+        }
+        if (!erreur && dernier) {
+            ::close(fd);
+            m_Nom = composant;
+            return 0;
+        }
+        if (!erreur && !S_ISDIR(etat.st_mode))
+            erreur = ENOTDIR;
+        if (erreur) {
+            ::close(fd);
+            return erreur;
+        }
+        Entre(fd, Dans(m_Chemin, composant));
     }
+    return 0;
+}
+
+void CheminResolu::Entre(int fd, std::string chemin)
+{
     if (m_Dossier >= 0)
         ::close(m_Dossier);
     m_Dossier = fd;
-    m_Nom = nom;
-    return true;
+    m_Chemin = std::move(chemin);
 }
 
 bool CheminResolu::PeutSuivre(const struct stat& lien) const
@@ -98,10 +183,22 @@ CheminResolu::Emplacement CheminResolu::Lieu() const
     struct stat dossier {};
     if (m_Dossier < 0 || ::fstat(m_Dossier, &dossier) != 0)
         return lieu;
-    lieu.Peripherique = static_cast<uint64_t>(dossier.st_dev);
-    lieu.Inode = static_cast<uint64_t>(dossier.st_ino);
+    lieu.Dossier = m_Chemin;
+    lieu.Proprietaire = dossier.st_uid;
+    lieu.Liens = m_Liens;
     lieu.Nom = m_Nom;
     return lieu;
+}
+
+bool CheminResolu::Emplacement::MemeEndroit(const Emplacement& avant) const
+{
+    if (Dossier != avant.Dossier || Proprietaire != avant.Proprietaire || Nom != avant.Nom)
+        return false;
+    for (const std::string& lien : Liens) {
+        if (std::find(avant.Liens.begin(), avant.Liens.end(), lien) == avant.Liens.end())
+            return false;
+    }
+    return true;
 }
 
 std::string CheminResolu::CheminDescripteur(int fd)

@@ -1,32 +1,42 @@
 #pragma once
+#include "model/DroitsFichier.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// Where a path leads, found as the kernel finds it: its folder opened through
-// the kernel (so "lien/.." is the parent of the link's target, not the folder
-// that holds the link), then the links that end the path followed one by
-// one, until a name in a folder that is not a link. Opening and saving a
-// document both go through it, so that they name the same file.
+struct stat;
+
+// Where a path leads, found as the kernel finds it, one component at a time:
+// "lien/.." is the parent of the link's target, not the folder that holds
+// the link, and every link on the way is followed, up to a name in a folder
+// that is not a link. Opening and saving a document both go through it, so
+// that they name the same file.
 //
 // A link in a sticky folder that anyone may write is followed only when it
 // belongs to the one who follows it or to the folder's owner, as the
 // kernel's protection of such links has it, whatever this system's setting:
-// another user's link there must not steer a save onto someone's file.
+// another user's link there, at the end of the path or on the way, must not
+// steer a save onto someone's file.
 class CheminResolu {
 public:
-    // Where a resolution ended, comparable with a later one: the folder's
-    // device and inode, and the name in it.
+    // Where a resolution ended, comparable with a later one by what a folder
+    // made again cannot fake: the folder's path with every link and ".."
+    // resolved, its owner, the links followed on the way, and the name. A
+    // folder made again by its owner is the same place.
     struct Emplacement {
-        uint64_t Peripherique = 0;
-        uint64_t Inode = 0;
-        std::string Nom;   // empty: not known
+        std::string Dossier;
+        uid_t Proprietaire = 0;
+        std::vector<std::string> Liens;   // where each link followed stood, resolved
+        std::string Nom;                  // empty: not known
+        // The file at the name when the document was read or last saved.
+        DroitsFichier Fichier;
 
         bool Connu() const { return !Nom.empty(); }
-        bool operator==(const Emplacement& autre) const
-        {
-            return Peripherique == autre.Peripherique && Inode == autre.Inode && Nom == autre.Nom;
-        }
-        bool operator!=(const Emplacement& autre) const { return !(*this == autre); }
+        // This place, found now, is the one found before: the same folder
+        // and name, reached through no link that was not on the way then
+        // (a path spelt without one of them still is).
+        bool MemeEndroit(const Emplacement& avant) const;
     };
 
     explicit CheminResolu(const std::string& chemin);
@@ -34,13 +44,14 @@ public:
     CheminResolu(const CheminResolu&) = delete;
     CheminResolu& operator=(const CheminResolu&) = delete;
 
-    // False when the folder cannot be reached, a link leads nowhere or may
-    // not be followed, or there are too many links: Erreur() tells why.
+    // False when a folder cannot be reached, a link leads nowhere or may not
+    // be followed, or there are too many links: Erreur() tells why.
     bool Ok() const { return m_Dossier >= 0; }
     int Erreur() const { return m_Erreur; }
 
     // The folder, open for the *at() calls only (O_PATH), and the name in
-    // it; that name is not a link and may not exist yet.
+    // it; that name is not a link and may not exist yet. "." when the path
+    // names a folder.
     int Dossier() const { return m_Dossier; }
     const std::string& Nom() const { return m_Nom; }
     Emplacement Lieu() const;
@@ -50,11 +61,14 @@ public:
     static std::string CheminDescripteur(int fd);
 
 private:
-    bool OuvreDossier(int depuis, const std::string& chemin);
-    int SuitLiens();
+    int Resout(const std::string& chemin);
+    // Makes fd, open on the folder reached by chemin, the folder walked.
+    void Entre(int fd, std::string chemin);
     bool PeutSuivre(const struct stat& lien) const;
 
     int m_Dossier = -1;
     int m_Erreur = 0;
+    std::string m_Chemin;   // m_Dossier's path, resolved
+    std::vector<std::string> m_Liens;
     std::string m_Nom;
 };

@@ -3,13 +3,10 @@
 #include "model/CTableau.h"
 #include "model/FichierOrdinaire.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <ostream>
 #include <random>
 #include <streambuf>
@@ -18,7 +15,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace DocumentFichier {
@@ -90,163 +86,34 @@ bool EcritTout(int fd, const std::string& octets)
     return true;
 }
 
-constexpr char kAclAcces[] = "system.posix_acl_access";
-constexpr char kAclDefaut[] = "system.posix_acl_default";
-
-// An ACL as the system stores it: a 4-byte version, then 8-byte entries of a
-// tag and rights (16 bits each) and an id (32 bits), little-endian.
-constexpr unsigned kAclProprietaire = 0x01;
-constexpr unsigned kAclGroupe = 0x04;
-constexpr unsigned kAclMasque = 0x10;
-constexpr unsigned kAclAutres = 0x20;
-
-unsigned MotAcl(const std::string& acl, size_t i)
-{
-    return static_cast<unsigned>(static_cast<unsigned char>(acl[i]))
-        | static_cast<unsigned>(static_cast<unsigned char>(acl[i + 1])) << 8;
-}
-
-// The rights of the entry of that tag; -1 when there is none.
-int DroitsAcl(const std::string& acl, unsigned tag)
-{
-    for (size_t i = 4; i + 8 <= acl.size(); i += 8) {
-        if (MotAcl(acl, i) == tag)
-            return static_cast<int>(MotAcl(acl, i + 2) & 07);
-    }
-    return -1;
-}
-
-void RetireDroitsAcl(std::string& acl, unsigned tag)
-{
-    for (size_t i = 4; i + 8 <= acl.size(); i += 8) {
-        if (MotAcl(acl, i) == tag)
-            acl[i + 2] = acl[i + 3] = 0;
-    }
-}
-
-enum class Attribut { Absent, Present, Inconnu };
-
-// An extended attribute read by path: the system reads none through a
-// descriptor opened with O_PATH, but reaches its file by /proc.
-Attribut LitAttribut(const std::string& chemin, const char* nom, std::string& valeur)
-{
-    for (int essai = 0; essai < 4; ++essai) {
-        const ssize_t taille = ::getxattr(chemin.c_str(), nom, nullptr, 0);
-        if (taille < 0)
-            return errno == ENODATA || errno == ENOTSUP ? Attribut::Absent : Attribut::Inconnu;
-        valeur.resize(static_cast<size_t>(taille));
-        const ssize_t n = ::getxattr(chemin.c_str(), nom, valeur.data(), valeur.size());
-        if (n >= 0) {
-            valeur.resize(static_cast<size_t>(n));
-            return Attribut::Present;
-        }
-        // It grew in between: asked again.
-        if (errno != ERANGE)
-            return Attribut::Inconnu;
-    }
-    return Attribut::Inconnu;
-}
-
-// Read where the system shows it: setting the umask to read it back would
-// change it meanwhile for the program's other threads.
-mode_t Umask()
-{
-    std::ifstream statut("/proc/self/status");
-    std::string ligne;
-    while (std::getline(statut, ligne)) {
-        if (ligne.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(std::strtoul(ligne.c_str() + 6, nullptr, 8)) & 0777;
-    }
-    const mode_t masque = ::umask(022);
-    ::umask(masque);
-    return masque;
-}
-
-// The mode open(O_CREAT) with 0666 gives a new file in the folder: less the
-// umask or, where the folder has a default ACL, that ACL's rights for each
-// class, the umask then playing no part. Owner only when neither is known.
-mode_t ModeNouveau(int dossier)
-{
-    std::string acl;
-    switch (LitAttribut(CheminResolu::CheminDescripteur(dossier), kAclDefaut, acl)) {
-    case Attribut::Absent:
-        return 0666 & ~Umask();
-    case Attribut::Present: {
-        const auto Classe = [](int droits) { return static_cast<mode_t>(std::max(droits, 0)); };
-        const int masque = DroitsAcl(acl, kAclMasque);
-        const int groupe = masque >= 0 ? masque : DroitsAcl(acl, kAclGroupe);
-        return (Classe(DroitsAcl(acl, kAclProprietaire)) << 6 | Classe(groupe) << 3 | Classe(DroitsAcl(acl, kAclAutres)))
-            & 0666;
-    }
-    case Attribut::Inconnu:
-        break;
-    }
-    return 0600;
-}
-
-// What the new file takes of the one it replaces.
-struct Ancien {
-    struct stat etat {};
-    Attribut aclEtat = Attribut::Absent;
-    std::string acl;
-};
-
-// The temporary, made 0600, takes its owner, then its rights: at no moment
-// may anyone open it whom the old file (or, for a new one, the umask) keeps
-// out, for a descriptor opened then reads the document once written.
-//
-// The old file's owner and group are kept, as a file written in place keeps
-// them: a group-shared document saved by another member of the group stays
-// the group's, a user's document saved by root stays the user's. Only root
-// may give a file away, but anyone may give it a group they belong to, so
-// the group alone is tried next. A group that cannot be kept would hand its
-// rights to the saver's own group: it gets none.
-bool DonneDroits(int fd, int dossier, const Ancien* ancien)
-{
-    if (!ancien)
-        return ::fchmod(fd, ModeNouveau(dossier)) == 0;
-    const bool groupeGarde = ::fchown(fd, ancien->etat.st_uid, ancien->etat.st_gid) == 0
-        || ::fchown(fd, static_cast<uid_t>(-1), ancien->etat.st_gid) == 0;
-    // Set-id bits have no business on a document.
-    mode_t mode = ancien->etat.st_mode & 0777;
-    if (!groupeGarde)
-        mode &= ~static_cast<mode_t>(070);
-    if (ancien->aclEtat == Attribut::Present) {
-        std::string acl = ancien->acl;
-        if (!groupeGarde)
-            RetireDroitsAcl(acl, kAclGroupe);
-        if (::fsetxattr(fd, kAclAcces, acl.data(), acl.size(), 0) == 0)
-            return true;
-        // Without its ACL the group's bits stand for what was the mask, which
-        // may be wider than what the group itself had.
-        const int masque = DroitsAcl(acl, kAclMasque);
-        const int groupe = std::max(DroitsAcl(acl, kAclGroupe), 0) & (masque >= 0 ? masque : 07);
-        mode = (mode & ~static_cast<mode_t>(070)) | static_cast<mode_t>(groupe) << 3;
-    } else if (ancien->aclEtat == Attribut::Inconnu) {
-        // Those bits may stand for a mask as well.
-        mode &= ~static_cast<mode_t>(070);
-    }
-    // An ACL the temporary took from the folder's default would grant its
-    // named users what the old file did not.
-    if (::fremovexattr(fd, kAclAcces) != 0 && errno != ENODATA && errno != ENOTSUP)
-        return false;
-    return ::fchmod(fd, mode) == 0;
-}
-
 // The file the save replaces, asked through a descriptor of its own so that
 // its owner, mode and ACL all come from that very file. False when it is
 // not a regular file, or cannot be asked; existe tells whether there is one.
-bool LitAncien(const CheminResolu& resolu, Ancien& ancien, bool& existe)
+bool LitAncien(const CheminResolu& resolu, DroitsFichier& ancien, bool& existe)
 {
     const int fd = ::openat(resolu.Dossier(), resolu.Nom().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     existe = fd >= 0;
     if (!existe)
         return errno == ENOENT;
-    const bool ok = ::fstat(fd, &ancien.etat) == 0 && S_ISREG(ancien.etat.st_mode);
+    struct stat etat {};
+    const bool ok = ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode);
     if (ok)
-        ancien.aclEtat = LitAttribut(CheminResolu::CheminDescripteur(fd), kAclAcces, ancien.acl);
+        ancien = DroitsFichier::De(fd);
     ::close(fd);
-    return ok;
+    return ok && ancien.Connu;
+}
+
+// In a sticky folder that anyone may write, a file is replaced only when it
+// belongs to the one who saves or to the folder's owner, as the kernel's
+// protection of such files has it, whatever this system's setting: another
+// user's file put there first would otherwise choose who reads the document.
+bool PeutRemplacer(int dossier, const DroitsFichier& ancien)
+{
+    struct stat etat {};
+    if (::fstat(dossier, &etat) != 0)
+        return false;
+    const bool protege = (etat.st_mode & S_ISVTX) && (etat.st_mode & S_IWOTH);
+    return !protege || ancien.Proprietaire == ::geteuid() || ancien.Proprietaire == etat.st_uid;
 }
 
 bool EstTemporaireDe(std::string_view nom, std::string_view prefixe)
@@ -345,20 +212,30 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau, CheminResolu::E
     // "." is a path that names a folder.
     if (!resolu.Ok() || resolu.Nom() == ".")
         return false;
-    const CheminResolu::Emplacement ici = resolu.Lieu();
-    if (lieu && lieu->Connu() && ici != *lieu)
+    CheminResolu::Emplacement ici = resolu.Lieu();
+    const bool connu = lieu && lieu->Connu();
+    if (connu && !ici.MemeEndroit(*lieu))
         return false;
     const int dossier = resolu.Dossier();
     const char* nom = resolu.Nom().c_str();
-    Ancien ancien;
+    DroitsFichier ancien;
     bool existe = false;
-    if (!LitAncien(resolu, ancien, existe))
+    if (!LitAncien(resolu, ancien, existe) || (existe && !PeutRemplacer(dossier, ancien)))
         return false;
     // The rename would replace a file the user may not write, and the
     // folder's permission is what lets a rename happen at all: both are asked
     // first, so that a read-only document stays read-only.
     if ((existe && ::faccessat(dossier, nom, W_OK, 0) != 0) || ::faccessat(dossier, ".", W_OK | X_OK, 0) != 0)
         return false;
+
+    // The new file grants what the file at the name grants. When that is no
+    // longer the file read or last saved, someone else may have put it
+    // there: it may take rights away, never add any.
+    DroitsFichier droits = ancien;
+    const DroitsFichier avant = connu ? lieu->Fichier : DroitsFichier();
+    const bool remplace = connu && avant.Connu && !avant.MemeFichier(ancien);
+    if (remplace)
+        droits = avant.Bornes(existe ? ancien.Mode : DroitsFichier::ModeNouveau(dossier));
 
     // SaveTableau clears Modif, which must stay set unless the file is replaced.
     const bool modif = tableau.Modif;
@@ -375,8 +252,13 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau, CheminResolu::E
         tableau.Modif = modif;
         return false;
     }
-    bool ok = DonneDroits(fd, dossier, existe ? &ancien : nullptr);
-    ok = ok && EcritTout(fd, tampon.octets) && ::fsync(fd) == 0;
+    // Written while its maker alone may open it: whoever the rights then let
+    // in reads what the renamed file will show him anyway.
+    bool ok = EcritTout(fd, tampon.octets);
+    ok = ok && (existe || remplace ? droits.Donne(fd) : ::fchmod(fd, DroitsFichier::ModeNouveau(dossier)) == 0);
+    ok = ok && ::fsync(fd) == 0;
+    if (ok)
+        ici.Fichier = DroitsFichier::De(fd);
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::renameat(dossier, temporaire.c_str(), dossier, nom) == 0;
     if (!ok) {

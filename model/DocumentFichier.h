@@ -38,19 +38,22 @@ bool LireFichier(const std::string& chemin, std::string& bytes);
 // folder, or when creating, writing, syncing or renaming fails; the old file
 // and Modif are then left as they were and nothing stays behind.
 //
-// The path is resolved as CheminResolu does, links at its end followed: the
-// file they name is replaced, the links stay. lieu, when known, is where the
-// path led when the document was read or last saved; a path that now leads
-// elsewhere (a link put in the file's place, a link or folder on the way
-// that now leads to another) is not written, and false is returned. After a
-// save lieu holds where the path leads, for the next one.
+// The path is resolved as CheminResolu does, links followed: the file they
+// name is replaced, the links stay. lieu, when known, is where the path led
+// when the document was read or last saved; a path that now leads elsewhere
+// (a link put in the file's place or on the way, a folder of another owner)
+// is not written, and false is returned. After a save lieu holds where the
+// path leads, and the file saved, for the next one.
 //
 // The new file has the old one's owner and group as far as the system lets
 // the user give them, its mode without set-id bits, and its ACL; a group
-// that cannot be kept gets no rights. A new file has the mode the user's
-// umask or the folder's default ACL give. A save that succeeds removes the
-// temporaries that killed saves of the same document left in its folder an
-// hour or more before.
+// that cannot be kept gets no rights, an owner who cannot be kept keeps hers
+// by name. When the file at the name is no longer the one in lieu, the new
+// file grants no more than that one did. In a sticky folder anyone may
+// write, another user's file at the name is not replaced. A new file has the
+// mode the user's umask or the folder's default ACL give. A save that
+// succeeds removes the temporaries that killed saves of the same document
+// left in its folder an hour or more before.
 bool EcrireFichier(const std::string& chemin, CTableau& tableau, CheminResolu::Emplacement* lieu = nullptr);
 
 } // namespace DocumentFichier

@@ -55,6 +55,7 @@ FichierOrdinaire::FichierOrdinaire(const std::string& chemin)
     }
     m_Taille = static_cast<int64_t>(ouvert.st_size);
     m_Lieu = resolu.Lieu();
+    m_Lieu.Fichier = DroitsFichier::De(m_Fd);
     m_Etat = Etat::Ouvert;
 }
 

@@ -2,11 +2,13 @@
 #include "window/Fenetre1.h"
 
 #include "commun/CheminOctets.h"
+#include "model/CheminResolu.h"
 #include "model/CTableau.h"
 #include "model/DocumentFichier.h"
 #include "model/Module1.h"
 #include "model/TextesNommes.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -22,6 +24,32 @@ bool Ecrit(CTableau& tableau, const QString& chemin, CheminResolu::Emplacement& 
         return true;
     Module1::AfficheErreur(Module1::Erreur04());
     return false;
+}
+
+// The path without the "//" and "/./" that change nothing of where it leads.
+QByteArray SansRedites(const QByteArray& chemin)
+{
+    QByteArray propre = chemin.startsWith('/') ? "/" : "";
+    for (const QByteArray& composant : chemin.split('/')) {
+        if (composant.isEmpty() || composant == ".")
+            continue;
+        if (!propre.isEmpty() && !propre.endsWith('/'))
+            propre += '/';
+        propre += composant;
+    }
+    return propre;
+}
+
+// The document's own file, however chemin spells it: it must then still
+// lead where the document's path led.
+bool EstLeDocument(const QString& chemin, const QString& document, const CheminResolu::Emplacement& lieu)
+{
+    if (document.isEmpty())
+        return false;
+    const QByteArray octets = CheminOctets::EnOctets(chemin);
+    if (SansRedites(octets) == SansRedites(CheminOctets::EnOctets(document)))
+        return true;
+    return lieu.Connu() && CheminResolu(octets.toStdString()).Lieu().MemeEndroit(lieu);
 }
 
 } // namespace
@@ -77,9 +105,10 @@ void Fenetre1::EnregistreSous()
     // accepted as it was shown, it names the document's own file.
     if (!myFolderItem.isEmpty() && CheminOctets::Affiche(chemin) == CheminOctets::Affiche(myFolderItem))
         chemin = myFolderItem;
-    // The document's own path must still lead where it did; another one
-    // leads where the user just chose.
-    CheminResolu::Emplacement lieu = chemin == myFolderItem ? LieuDocument : CheminResolu::Emplacement();
+    // The document's own file must still be where it was; another one is
+    // where the user just chose.
+    CheminResolu::Emplacement lieu =
+        EstLeDocument(chemin, myFolderItem, LieuDocument) ? LieuDocument : CheminResolu::Emplacement();
     if (!Ecrit(Tableau(), chemin, lieu))
         return;
     myFolderItem = chemin;

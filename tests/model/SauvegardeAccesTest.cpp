@@ -5,6 +5,7 @@
 #include "model/DocumentFichier.h"
 #include "model/RegistreCellules.h"
 
+#include "tests/support/AclOctets.h"
 #include "tests/support/AutreUtilisateur.h"
 #include "tests/support/DossierSauvegarde.h"
 
@@ -26,7 +27,9 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -37,50 +40,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kAclAcces[] = "system.posix_acl_access";
-constexpr char kAclDefaut[] = "system.posix_acl_default";
-
-// An ACL as the system stores it, built by hand: entries in the order the
-// system keeps them (by tag, then id).
-struct Acl {
-    std::string s = std::string("\x02\0\0\0", 4);
-
-    Acl& Entree(unsigned tag, unsigned droits, uint32_t id = 0xFFFFFFFF)
-    {
-        for (const unsigned mot : {tag, droits}) {
-            s += static_cast<char>(mot & 0xFF);
-            s += static_cast<char>(mot >> 8);
-        }
-        for (int i = 0; i < 4; ++i)
-            s += static_cast<char>((id >> (8 * i)) & 0xFF);
-        return *this;
-    }
-    Acl& Proprietaire(unsigned d) { return Entree(0x01, d); }
-    Acl& Utilisateur(uid_t uid, unsigned d) { return Entree(0x02, d, uid); }
-    Acl& Groupe(unsigned d) { return Entree(0x04, d); }
-    Acl& Masque(unsigned d) { return Entree(0x10, d); }
-    Acl& Autres(unsigned d) { return Entree(0x20, d); }
-};
-
-// The attribute's bytes; empty when the file has none.
-std::string Attribut(const fs::path& chemin, const char* nom)
-{
-    std::string valeur(4096, '\0');
-    const ssize_t n = ::getxattr(chemin.c_str(), nom, valeur.data(), valeur.size());
-    valeur.resize(n < 0 ? 0 : static_cast<size_t>(n));
-    return valeur;
-}
-
-void DonneAttribut(const fs::path& chemin, const char* nom, const std::string& valeur)
-{
-    ASSERT_EQ(::setxattr(chemin.c_str(), nom, valeur.data(), valeur.size(), 0), 0) << chemin << ": " << errno;
-}
-
 struct stat Etat(const fs::path& chemin)
 {
     struct stat etat {};
     EXPECT_EQ(::stat(chemin.c_str(), &etat), 0) << chemin;
     return etat;
+}
+
+// True when uid may open the file so.
+bool PeutOuvrir(uid_t uid, const fs::path& chemin, int mode)
+{
+    return EnTantQue(uid, {}, [&] {
+               const int fd = ::open(chemin.c_str(), mode | O_CLOEXEC);
+               return fd >= 0 && ::close(fd) == 0 ? 0 : 1;
+           })
+        == 0;
 }
 
 // The system then refuses to give any file an ACL, as a file system without
@@ -265,6 +239,8 @@ TEST_P(SauvegardeAclTest, NewFileGrantsNoMoreThanTheOldFilesAcl)
 // rights is what used to become the group's.
 const Acl kPartage = Acl().Proprietaire(6).Utilisateur(kBernard, 0).Utilisateur(kClaire, 6).Groupe(0).Masque(6).Autres(0);
 const Acl kPartageLecture = Acl().Proprietaire(6).Utilisateur(kClaire, 6).Groupe(4).Masque(6).Autres(0);
+// Everyone may read but Bernard.
+const Acl kSaufBernard = Acl().Proprietaire(6).Utilisateur(kBernard, 0).Groupe(4).Masque(4).Autres(4);
 
 INSTANTIATE_TEST_SUITE_P(
     Acl, SauvegardeAclTest,
@@ -274,7 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
                              Acl().Proprietaire(6).Utilisateur(kClaire, 6).Groupe(0).Masque(6).Autres(0).s, 0660},
                       // Without an ACL the group's bits are the group's own rights, not the mask.
                       CasAcl{"RefusedLeavesTheGroupItsOwnRights", kAlice, kPartage.s, true, "", 0600},
-                      CasAcl{"RefusedLeavesTheGroupItsOwnReading", kAlice, kPartageLecture.s, true, "", 0640}),
+                      CasAcl{"RefusedLeavesTheGroupItsOwnReading", kAlice, kPartageLecture.s, true, "", 0640},
+                      // Neither the group nor the others may read: Bernard is of both.
+                      CasAcl{"RefusedKeepsOutTheUserItDenied", kAlice, kSaufBernard.s, true, "", 0600}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
@@ -330,4 +308,93 @@ TEST_F(SauvegardeAcces, OldFileWithoutAclTakesNoneFromTheFolder)
     ASSERT_TRUE(SauveCommeAlice(chemin));
     EXPECT_EQ(Attribut(chemin, kAclAcces), "");
     EXPECT_EQ(Etat(chemin).st_mode & 07777, 0640u);
+}
+
+namespace {
+
+// Where the saver's system can neither give the old file's ACL (a user
+// namespace, as rootless containers run, that does not map Bernard) nor read
+// it (no /proc to reach a file through its descriptor).
+enum class Contrainte { EspaceUtilisateurs, SansProc };
+
+struct CasAclHorsDePortee {
+    const char* name;
+    Contrainte contrainte;
+};
+
+void PrintTo(const CasAclHorsDePortee& c, std::ostream* os) { *os << c.name; }
+
+class AclHorsDePorteeTest : public SauvegardeAcces, public ::testing::WithParamInterface<CasAclHorsDePortee> {};
+
+bool Ecrit(const char* chemin, const std::string& texte)
+{
+    const int fd = ::open(chemin, O_WRONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::write(fd, texte.data(), texte.size()) == static_cast<ssize_t>(texte.size());
+    return fd >= 0 && ::close(fd) == 0 && ok;
+}
+
+// Alice alone, inside a user namespace where she is root.
+bool EntreEspaceUtilisateurs()
+{
+    // A process that was root may not write its own maps until it says so.
+    return ::prctl(PR_SET_DUMPABLE, 1) == 0 && ::unshare(CLONE_NEWUSER) == 0 && Ecrit("/proc/self/setgroups", "deny")
+        && Ecrit("/proc/self/uid_map", "0 " + std::to_string(kAlice) + " 1")
+        && Ecrit("/proc/self/gid_map", "0 " + std::to_string(kAlice) + " 1");
+}
+
+bool RetireProc()
+{
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+        && ::umount2("/proc", MNT_DETACH) == 0;
+}
+
+} // namespace
+
+TEST_P(AclHorsDePorteeTest, UserTheAclDeniedStillReadsNothing)
+{
+    const fs::path chemin = Document("partage.trd", 0600);
+    DonneAttribut(chemin, kAclAcces, kSaufBernard.s);
+    ASSERT_TRUE(PeutOuvrir(kClaire, chemin, O_RDONLY));
+    ASSERT_FALSE(PeutOuvrir(kBernard, chemin, O_RDONLY));
+
+    const int statut = EnTantQue(0, {}, [&] {
+        if (GetParam().contrainte == Contrainte::SansProc && !RetireProc())
+            return 7;
+        if (::setgid(kAlice) != 0 || ::setuid(kAlice) != 0)
+            return kPasDevenu;
+        if (GetParam().contrainte == Contrainte::EspaceUtilisateurs && !EntreEspaceUtilisateurs())
+            return 8;
+        tableau.Modif = true;
+        return DocumentFichier::EcrireFichier(chemin.string(), tableau) ? 0 : 1;
+    });
+    ASSERT_EQ(statut, 0);
+    EXPECT_EQ(Lu(chemin), octets);
+    EXPECT_FALSE(PeutOuvrir(kBernard, chemin, O_RDONLY)) << "mode " << std::oct << (Etat(chemin).st_mode & 07777);
+    EXPECT_TRUE(PeutOuvrir(kAlice, chemin, O_RDWR));
+}
+
+INSTANTIATE_TEST_SUITE_P(Systemes, AclHorsDePorteeTest,
+                         ::testing::Values(CasAclHorsDePortee{"UserNamespace", Contrainte::EspaceUtilisateurs},
+                                           CasAclHorsDePortee{"NoProc", Contrainte::SansProc}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Claire may write Alice's document and her folder: the file her save makes
+// is Claire's, and Alice keeps her own rights by name; nobody gains any.
+TEST_F(SauvegardeAcces, OwnerKeepsHerRightsWhenAUserTheAclLetsWriteSaves)
+{
+    const fs::path chemin = Document("partage.trd", 0600);
+    const Acl acl = Acl().Proprietaire(6).Utilisateur(kClaire, 6).Groupe(0).Masque(6).Autres(0);
+    DonneAttribut(chemin, kAclAcces, acl.s);
+    DonneAttribut(dossier, kAclAcces, Acl().Proprietaire(7).Utilisateur(kClaire, 7).Groupe(5).Masque(7).Autres(5).s);
+
+    ASSERT_EQ(EnTantQue(kClaire, {}, [&] {
+                  tableau.Modif = true;
+                  return DocumentFichier::EcrireFichier(chemin.string(), tableau) ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(Etat(chemin).st_uid, kClaire);
+    EXPECT_EQ(Attribut(chemin, kAclAcces),
+              Acl().Proprietaire(6).Utilisateur(kAlice, 6).Utilisateur(kClaire, 6).Groupe(0).Masque(6).Autres(0).s);
+    EXPECT_TRUE(PeutOuvrir(kAlice, chemin, O_RDWR));
+    EXPECT_FALSE(PeutOuvrir(kBernard, chemin, O_RDONLY));
 }

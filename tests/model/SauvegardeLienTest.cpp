@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -89,6 +90,20 @@ fs::path Partage(const fs::path& racine)
     return racine / "partage";
 }
 
+fs::path DossierCollant(const fs::path& racine)
+{
+    Dossier(racine / "tmp", 0, 0, 01777);
+    return racine / "tmp";
+}
+
+// Alice's project folder in the team's folder, with her plan.
+fs::path Projet(const fs::path& racine)
+{
+    Dossier(Partage(racine) / "projet", kAlice, kEquipe, 02770);
+    Fichier(racine / "partage" / "projet" / "plan.trd", "plan", kAlice, kEquipe, 0660);
+    return racine / "partage" / "projet" / "plan.trd";
+}
+
 // A sticky folder anyone may write, root's, where a link of the given owner
 // leads to Alice's plan, which she has not saved there yet.
 Scene LienDansDossierCollant(const fs::path& racine, uid_t proprietaire)
@@ -97,14 +112,13 @@ Scene LienDansDossierCollant(const fs::path& racine, uid_t proprietaire)
     These(racine);
     s.cible = racine / "alice" / "plan.trd";
     Fichier(s.cible, "plan", kAlice, kAlice, 0600);
-    Dossier(racine / "tmp", 0, 0, 01777);
-    s.document = racine / "tmp" / "plan.trd";
+    s.document = DossierCollant(racine) / "plan.trd";
     Lien(s.cible, s.document, proprietaire);
     s.lu = false;
     return s;
 }
 
-class SauvegardeLienTest : public DossierSauvegarde, public ::testing::WithParamInterface<CasLien> {
+class DossierPartage : public DossierSauvegarde {
 protected:
     void SetUp() override
     {
@@ -115,6 +129,8 @@ protected:
         ASSERT_EQ(::chmod(dossier.c_str(), 0755), 0);
     }
 };
+
+class SauvegardeLienTest : public DossierPartage, public ::testing::WithParamInterface<CasLien> {};
 
 } // namespace
 
@@ -201,10 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                     These(racine);
                     s.victime = racine / "alice" / "plan.trd";
                     Fichier(s.victime, "plan prive", kAlice, kAlice, 0600);
-                    const fs::path partage = Partage(racine);
-                    Dossier(partage / "projet", kAlice, kEquipe, 02770);
-                    s.document = partage / "projet" / "plan.trd";
-                    Fichier(s.document, "plan", kAlice, kEquipe, 0660);
+                    s.document = Projet(racine);
+                    const fs::path partage = racine / "partage";
                     s.avant = "mv " + (partage / "projet").string() + " " + (partage / "ancien").string() + " && ln -s "
                         + (racine / "alice").string() + " " + (partage / "projet").string();
                     s.groupesAutre = {kEquipe};
@@ -236,6 +250,80 @@ INSTANTIATE_TEST_SUITE_P(
                 true},
         CasLien{"FolderOwnersLinkInAStickyFolder",
                 [](const fs::path& racine) { return LienDansDossierCollant(racine, 0); }, true},
+        // In a sticky folder, Bernard's link to his own folder, where his
+        // link leads to Alice's shell settings.
+        CasLien{"OtherUsersLinkOnTheWayInAStickyFolder",
+                [](const fs::path& racine) {
+                    Scene s;
+                    Dossier(racine / "alice", kAlice, kAlice, 0755);
+                    s.victime = racine / "alice" / ".bashrc";
+                    Fichier(s.victime, "alias ls='ls -F'", kAlice, kAlice, 0644);
+                    Dossier(racine / "bernard", kBernard, kBernard, 0755);
+                    Lien(s.victime, racine / "bernard" / "doc.trd", kBernard);
+                    Lien(racine / "bernard", DossierCollant(racine) / "evy", kBernard);
+                    s.document = racine / "tmp" / "evy" / "doc.trd";
+                    s.lu = false;
+                    return s;
+                },
+                false},
+        // Bernard's link there leads to Alice's own folder.
+        CasLien{"OtherUsersLinkToHerFolderInAStickyFolder",
+                [](const fs::path& racine) {
+                    Scene s;
+                    These(racine);
+                    s.victime = racine / "alice" / "notes.trd";
+                    Fichier(s.victime, "notes", kAlice, kAlice, 0600);
+                    Lien(racine / "alice", DossierCollant(racine) / "evx", kBernard);
+                    s.document = racine / "tmp" / "evx" / "notes.trd";
+                    s.lu = false;
+                    return s;
+                },
+                false},
+        CasLien{"OwnLinkOnTheWayInAStickyFolder",
+                [](const fs::path& racine) {
+                    Scene s;
+                    These(racine);
+                    s.cible = racine / "alice" / "plan.trd";
+                    Fichier(s.cible, "plan", kAlice, kAlice, 0600);
+                    Lien(racine / "alice", DossierCollant(racine) / "mien", kAlice);
+                    s.document = racine / "tmp" / "mien" / "plan.trd";
+                    // Root, who reads the scenes, would not follow it.
+                    s.lu = false;
+                    return s;
+                },
+                true},
+        // Bernard removes Alice's project folder and makes one of his own,
+        // which may take the same inode number, where she may write.
+        CasLien{"FolderMadeAgainByAnotherUser",
+                [](const fs::path& racine) {
+                    Scene s;
+                    s.document = Projet(racine);
+                    s.avant = "cd " + (racine / "partage").string() + " && rm -rf projet && mkdir -m 2777 projet";
+                    s.groupesAutre = {kEquipe};
+                    return s;
+                },
+                false},
+        // Alice makes her folder again herself: the save goes there.
+        CasLien{"FolderMadeAgainByItsOwner",
+                [](const fs::path& racine) {
+                    Scene s;
+                    s.document = Projet(racine);
+                    s.avant = "cd " + (racine / "partage").string() + " && rm -rf projet && mkdir projet";
+                    s.autre = kAlice;
+                    s.groupesAutre = {kEquipe};
+                    return s;
+                },
+                true},
+        CasLien{"FolderMovedAsideAndMadeAgainByItsOwner",
+                [](const fs::path& racine) {
+                    Scene s;
+                    s.document = Projet(racine);
+                    s.avant = "cd " + (racine / "partage").string() + " && mv projet projet.old && mkdir projet";
+                    s.autre = kAlice;
+                    s.groupesAutre = {kEquipe};
+                    return s;
+                },
+                true},
         // Root saves a document in Alice's folder after she swapped it for
         // a link to a file only root may read.
         CasLien{"RootSavesADocumentItsOwnerSwappedForALink",
@@ -254,3 +342,20 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Opening walks the path as saving does: Bernard's link on the way in a
+// sticky folder is not followed, Alice's own is.
+TEST_F(DossierPartage, OpeningFollowsNoOtherUsersLinkOnTheWayInAStickyFolder)
+{
+    These(dossier);
+    Fichier(dossier / "alice" / "plan.trd", "plan", kAlice, kAlice, 0600);
+    Lien(dossier / "alice", DossierCollant(dossier) / "evx", kBernard);
+    Lien(dossier / "alice", dossier / "tmp" / "mien", kAlice);
+    const int etats = EnTantQue(kAlice, {}, [&] {
+        FichierOrdinaire autre((dossier / "tmp" / "evx" / "plan.trd").string());
+        FichierOrdinaire sien((dossier / "tmp" / "mien" / "plan.trd").string());
+        return (autre.Statut() == FichierOrdinaire::Etat::Erreur && autre.Erreur() == EACCES ? 1 : 0)
+            | (sien.Statut() == FichierOrdinaire::Etat::Ouvert ? 2 : 0);
+    });
+    EXPECT_EQ(etats, 3);
+}

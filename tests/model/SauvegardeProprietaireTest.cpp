@@ -6,6 +6,7 @@
 #include "model/DocumentFichier.h"
 #include "model/RegistreCellules.h"
 
+#include "tests/support/AclOctets.h"
 #include "tests/support/AutreUtilisateur.h"
 #include "tests/support/DossierSauvegarde.h"
 
@@ -32,9 +33,10 @@ struct CasProprietaire {
     mode_t ancienMode;
     uid_t sauveur;                 // who saves: root or another user
     std::vector<gid_t> groupes;    // the groups he also belongs to
-    uid_t uid;                     // the new file's owner, group and mode
+    uid_t uid;                     // the new file's owner, group, mode and ACL
     gid_t gid;
     mode_t mode;
+    std::string acl;
 };
 
 void PrintTo(const CasProprietaire& c, std::ostream* os) { *os << c.name; }
@@ -74,6 +76,7 @@ TEST_P(SauvegardeProprietaireTest, NewFileKeepsWhatOwnerGroupAndModeItMay)
     EXPECT_EQ(etat.st_uid, c.uid);
     EXPECT_EQ(etat.st_gid, c.gid);
     EXPECT_EQ(etat.st_mode & 07777, c.mode);
+    EXPECT_EQ(Attribut(chemin, kAclAcces), c.acl);
     EXPECT_EQ(Lu(chemin), attendu.str());
     EXPECT_EQ(Contenu(), std::vector<std::string>{"doc.trd"});
 }
@@ -81,12 +84,15 @@ TEST_P(SauvegardeProprietaireTest, NewFileKeepsWhatOwnerGroupAndModeItMay)
 INSTANTIATE_TEST_SUITE_P(
     Sauveurs, SauvegardeProprietaireTest,
     ::testing::Values(
-        CasProprietaire{"RootKeepsOwnerAndGroup", kAlice, kAlice, 0660, 0, {}, kAlice, kAlice, 0660},
-        CasProprietaire{"SetIdBitsAreNotCopied", kAlice, kAlice, 06770, 0, {}, kAlice, kAlice, 0770},
-        CasProprietaire{"GroupMemberKeepsTheGroup", kAlice, kAlice, 0660, kBernard, {kAlice}, kBernard, kAlice, 0660},
-        // The file becomes the saver's, in his group: that group gets nothing.
+        CasProprietaire{"RootKeepsOwnerAndGroup", kAlice, kAlice, 0660, 0, {}, kAlice, kAlice, 0660, ""},
+        CasProprietaire{"SetIdBitsAreNotCopied", kAlice, kAlice, 06770, 0, {}, kAlice, kAlice, 0770, ""},
+        // The file becomes the saver's: Alice keeps her rights by name, and
+        // the mode's group bits are the ACL's mask.
+        CasProprietaire{"GroupMemberKeepsTheGroup", kAlice, kAlice, 0660, kBernard, {kAlice}, kBernard, kAlice, 0660,
+                        Acl().Proprietaire(6).Utilisateur(kAlice, 6).Groupe(6).Masque(6).Autres(0).s},
+        // In his group, which gets nothing.
         CasProprietaire{"StrangerSavesButHisGroupGetsNothing", kAlice, kAlice, 0666, kBernard, {}, kBernard, kBernard,
-                        0606},
+                        0666, Acl().Proprietaire(6).Utilisateur(kAlice, 6).Groupe(0).Masque(6).Autres(6).s},
         CasProprietaire{"OwnerOutsideTheGroupClearsTheGroupsBits", kAlice, kWwwData, 0640, kAlice, {}, kAlice, kAlice,
-                        0600}),
+                        0600, ""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -497,3 +497,55 @@ INSTANTIATE_TEST_SUITE_P(Fermeture, Fenetre1FermetureTest, ::testing::Values(
     CasFermeture{"SaveAsCancelledStays", true, Reponse::Save, false, Sauvegarde::ChoixAnnule, true, Fichier::Absent},
     CasFermeture{"SaveAsFailsStays", true, Reponse::Save, false, Sauvegarde::Echoue, true, Fichier::Absent}),
     [](const auto& info) { return std::string(info.param.nom); });
+
+namespace {
+
+// The document's folder, moved aside and made again at the same path, by its
+// owner or by another user (one who may write the folder that holds it).
+struct CasDossierRefait {
+    const char* nom;
+    uid_t proprietaire;       // of the folder made again
+    const char* sous;         // Save As to that path in the test's folder; none: Save
+    bool ecrit;
+};
+void PrintTo(const CasDossierRefait& c, std::ostream* os) { *os << c.nom; }
+
+class Fenetre1DossierRefaitTest : public Fenetre1FichierTest, public ::testing::WithParamInterface<CasDossierRefait> {};
+
+} // namespace
+
+TEST_P(Fenetre1DossierRefaitTest, SavesWhereTheOwnerMadeTheFolderAgainOnly)
+{
+    const CasDossierRefait& c = GetParam();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    QDir racine(dossier.path());
+    ASSERT_TRUE(racine.mkdir("a"));
+    reponse = Chemin("a/doc.trd");
+    Modifie();
+    fenetre->Enregistre();
+    ASSERT_FALSE(T().Modif);
+
+    ASSERT_TRUE(racine.rename("a", "a.old"));
+    ASSERT_TRUE(racine.mkdir("a"));
+    ASSERT_EQ(::chown(QFile::encodeName(Chemin("a")).constData(), c.proprietaire, c.proprietaire), 0);
+    Modifie();
+    const std::string attendu = Octets(T());
+    if (c.sous) {
+        reponse = Chemin(c.sous);
+        fenetre->EnregistreSous();
+    } else {
+        fenetre->Enregistre();
+    }
+    EXPECT_EQ(T().Modif, !c.ecrit);
+    EXPECT_EQ(messages, c.ecrit ? std::vector<std::string>{} : std::vector<std::string>{Module1::Erreur04()});
+    EXPECT_EQ(Lu(Chemin("a/doc.trd")).toStdString(), c.ecrit ? attendu : "<absent>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dossiers, Fenetre1DossierRefaitTest, ::testing::Values(
+    CasDossierRefait{"SaveByTheOwner", 0, nullptr, true},
+    CasDossierRefait{"SaveAsTheProposedNameByTheOwner", 0, "a/doc.trd", true},
+    CasDossierRefait{"SaveAsSpeltOtherwiseByTheOwner", 0, "a//./doc.trd", true},
+    CasDossierRefait{"SaveByAnotherUser", 1002, nullptr, false},
+    CasDossierRefait{"SaveAsSpeltOtherwiseByAnotherUser", 1002, "./a//doc.trd", false}),
+    [](const auto& info) { return std::string(info.param.nom); });
