@@ -231,10 +231,17 @@ Fenetre1* CApp::Event_DocumentOpened(const QString& fichier)
     CheminResolu::Emplacement lieu;
     if (!LitDocument(fichier, bytes, lieu))
         return nullptr;
+    const QPointer<QMdiSubWindow> devant = m_Zone->activeSubWindow();
     auto* fenetre = new Fenetre1;
     CTableau& tableau = fenetre->Tableau();
     const CTableau::Lecture lecture = tableau.ReadTableau(bytes);
     if (lecture == CTableau::Lecture::Refusee || (lecture == CTableau::Lecture::Arretee && !ContientCellule(tableau))) {
+        // The document in front comes back before the new window goes: the
+        // window took the focus as it showed, and deleting it would hand the
+        // focus, and with it the next entry and save, to whichever window
+        // follows in the focus chain.
+        if (devant)
+            m_Zone->setActiveSubWindow(devant);
         // Not closed: its closing would store its place and empty the
         // characteristics window, as if the user had closed a document.
         delete CadreFenetre::Cadre(fenetre);
