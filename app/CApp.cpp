@@ -1,6 +1,7 @@
 #include "app/CApp.h"
 
 #include "app/Menu.h"
+#include "app/RaisonSysteme.h"
 #include "app/TextesQt.h"
 #include "commun/CadreFenetre.h"
 #include "commun/CheminOctets.h"
@@ -33,8 +34,6 @@
 #include <QMdiSubWindow>
 #include <QStandardPaths>
 #include <QWindow>
-
-#include <cstring>
 
 const char* const CApp::kLongVersion = "Tridalo 2.1.1";
 const char* const CApp::kShortVersion = "2.1.1";
@@ -75,7 +74,7 @@ bool LitDocument(const QString& chemin, std::string& bytes, CheminResolu::Emplac
         lieu = lecture.lieu;
         return true;
     case DocumentFichier::Lecture::Etat::Erreur:
-        raison = QString::fromLocal8Bit(std::strerror(lecture.erreur));
+        raison = RaisonSysteme(lecture.erreur);
         break;
     case DocumentFichier::Lecture::Etat::PasOrdinaire:
         raison = QStringLiteral("ce n'est pas un fichier ordinaire");

@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Fichiers, CAppOuvertureTest, ::testing::Values(
                  false, "1001000 cases"},
     CasOuverture{"code-inconnu.trd", true, Octets().Entete(1, 2).Int32(3).Int32(0).Options(1, 1, 1, 1, 1).s, false,
                  "Une erreur s'est produite."},
-    CasOuverture{"absent.trd", false, "", false, "absent.trd"},
+    CasOuverture{"absent.trd", false, "", false, "« absent.trd » : aucun fichier ou dossier de ce nom"},
     // A cell was read before the file ended: the user sees what there is.
     CasOuverture{"coupe.trd", true, Octets().Entete(2, 2).Nombre("1", 1).s, true, "Une erreur s'est produite."}),
     [](const auto& info) {
