@@ -1,6 +1,7 @@
 #include "app/CApp.h"
 
 #include "app/Menu.h"
+#include "app/RaisonSysteme.h"
 #include "app/TextesQt.h"
 #include "commun/CadreFenetre.h"
 #include "commun/CheminOctets.h"
@@ -33,8 +34,6 @@
 #include <QMdiSubWindow>
 #include <QStandardPaths>
 #include <QWindow>
-
-#include <cstring>
 
 const char* const CApp::kLongVersion = "Tridalo 2.1.1";
 const char* const CApp::kShortVersion = "2.1.1";
@@ -75,7 +74,7 @@ bool LitDocument(const QString& chemin, std::string& bytes, CheminResolu::Emplac
         lieu = lecture.lieu;
         return true;
     case DocumentFichier::Lecture::Etat::Erreur:
-        raison = QString::fromLocal8Bit(std::strerror(lecture.erreur));
+        raison = RaisonSysteme(lecture.erreur);
         break;
     case DocumentFichier::Lecture::Etat::PasOrdinaire:
         raison = QStringLiteral("ce n'est pas un fichier ordinaire");
@@ -231,10 +230,17 @@ Fenetre1* CApp::Event_DocumentOpened(const QString& fichier)
     CheminResolu::Emplacement lieu;
     if (!LitDocument(fichier, bytes, lieu))
         return nullptr;
+    const QPointer<QMdiSubWindow> devant = m_Zone->activeSubWindow();
     auto* fenetre = new Fenetre1;
     CTableau& tableau = fenetre->Tableau();
     const CTableau::Lecture lecture = tableau.ReadTableau(bytes);
     if (lecture == CTableau::Lecture::Refusee || (lecture == CTableau::Lecture::Arretee && !ContientCellule(tableau))) {
+        // The document in front comes back before the new window goes: the
+        // window took the focus as it showed, and deleting it would hand the
+        // focus, and with it the next entry and save, to whichever window
+        // follows in the focus chain.
+        if (devant)
+            m_Zone->setActiveSubWindow(devant);
         // Not closed: its closing would store its place and empty the
         // characteristics window, as if the user had closed a document.
         delete CadreFenetre::Cadre(fenetre);

@@ -31,12 +31,18 @@ FichierOrdinaire::FichierOrdinaire(const std::string& chemin)
         return;
     }
     // Opened again through that descriptor, the open reaches the very file
-    // just asked about, whatever the path names by now.
-    m_Fd = ::open(CheminResolu::CheminDescripteur(repere).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    // just asked about, whatever the path names by now. A regular file can
+    // still make an open or a read wait: a write lease its owner holds on it
+    // (the open waits up to the system's lease break time, 45 s by default),
+    // or a file of /proc such as kmsg that has nothing to read yet. Neither
+    // waits with O_NONBLOCK; the caller is told EWOULDBLOCK instead.
+    m_Fd = ::open(CheminResolu::CheminDescripteur(repere).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (m_Fd < 0 && errno == ENOENT) {
-        // No /proc: the name is opened once more. O_NONBLOCK keeps a FIFO
-        // put there meanwhile from blocking the open; what was opened is
-        // then asked again.
+        // No /proc, and no other way to open an O_PATH descriptor: the name
+        // is opened once more. Whatever was put there meanwhile is then
+        // opened, a FIFO or a device too; O_NONBLOCK keeps a FIFO from
+        // blocking the open, and it is refused, never read, when asking it
+        // again shows it is not the file first asked about.
         m_Fd = ::openat(resolu.Dossier(), resolu.Nom().c_str(),
                         O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     }
@@ -78,6 +84,8 @@ bool FichierOrdinaire::Lit(size_t n, std::string& bytes)
     while (lus < n) {
         const ssize_t r = ::read(m_Fd, tampon, std::min(n - lus, sizeof tampon));
         if (r < 0) {
+            // EWOULDBLOCK is not tried again: the file may never have more
+            // to give, and a loop would spin where a blocking read hung.
             if (errno == EINTR)
                 continue;
             m_Erreur = errno;

@@ -7,10 +7,15 @@
 
 // A regular file opened for reading, the path resolved as CheminResolu does.
 // Whatever else stands at the path (a FIFO, a device, a socket, a folder) is
-// refused without being opened for reading, also when it is put there while
-// the file is being opened: a FIFO that nobody writes would block the program
-// in open() or read() for ever, and opening some devices has effects of its
-// own (a terminal, a tape that rewinds).
+// refused without being opened: a FIFO that nobody writes would block the
+// program in open() or read() for ever, and opening some devices has effects
+// of their own (a terminal, a tape that rewinds). So is what is put there
+// while the file is being opened, but for one case: without /proc the name
+// must be opened again, and what took the file's place meanwhile is opened,
+// without blocking, before it is refused unread.
+// Neither the open nor a read waits: a file that cannot be read at once (a
+// write lease held on it, a file of /proc with nothing to read yet) fails
+// with EWOULDBLOCK.
 class FichierOrdinaire {
 public:
     enum class Etat {

@@ -12,12 +12,15 @@
 #include "model/DocumentFichier.h"
 #include "model/RegistreCellules.h"
 #include "model/TextesNommes.h"
+#include "tests/support/AutreUtilisateur.h"
+#include "tests/support/BailEcriture.h"
 #include "tests/support/DocumentsOuverts.h"
 #include "tests/support/GardeTube.h"
 #include "tests/support/Octets.h"
 #include "window/Fenetre1.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -166,6 +169,29 @@ INSTANTIATE_TEST_SUITE_P(Chemins, CAppPasFichierTest,
                                            CasPasFichier{"FolderChosenInOpen", Genre::Dossier, false},
                                            CasPasFichier{"EndlessDeviceOnTheCommandLine", Genre::Peripherique, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A document its owner held a write lease on froze the program for the
+// system's lease break time, 45 s, before it opened: it is refused at once,
+// and the user reads why in French.
+TEST_F(CAppFichiersTest, FileUnderItsOwnersWriteLeaseIsRefusedAtOnceInFrench)
+{
+    choix = dossier.filePath("bail.trd");
+    std::ofstream(Natif("bail.trd").toStdString(), std::ios::binary)
+        << Octets().Entete(1, 1).Nombre("7", 0).Options(1, 1, 1, 1, 1).s;
+    ASSERT_EQ(::chmod(QFile::encodeName(dossier.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chown(Natif("bail.trd").constData(), kAlice, kAlice), 0);
+    BailEcriture bail(Natif("bail.trd").toStdString(), kAlice);
+    ASSERT_TRUE(bail.Tenu());
+
+    QElapsedTimer duree;
+    duree.start();
+    App()._FichierOuvrir_Action();
+    EXPECT_LT(duree.elapsed(), 5000);
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_TRUE(ErreurWindow::Instance()->isVisible());
+    EXPECT_EQ(Erreur().toStdString(),
+              "Impossible d'ouvrir le fichier « bail.trd » : le fichier n'est pas disponible pour le moment");
+}
 
 // The program could not start with a FIFO as its preferences file, and
 // replaced it with a file when it quit.

@@ -20,6 +20,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Fichiers, CAppOuvertureTest, ::testing::Values(
                  false, "1001000 cases"},
     CasOuverture{"code-inconnu.trd", true, Octets().Entete(1, 2).Int32(3).Int32(0).Options(1, 1, 1, 1, 1).s, false,
                  "Une erreur s'est produite."},
-    CasOuverture{"absent.trd", false, "", false, "absent.trd"},
+    CasOuverture{"absent.trd", false, "", false, "« absent.trd » : aucun fichier ou dossier de ce nom"},
     // A cell was read before the file ended: the user sees what there is.
     CasOuverture{"coupe.trd", true, Octets().Entete(2, 2).Nombre("1", 1).s, true, "Une erreur s'est produite."}),
     [](const auto& info) {
@@ -198,6 +199,54 @@ INSTANTIATE_TEST_SUITE_P(Fichiers, CAppOuvertureTest, ::testing::Values(
                 nom += *p;
         return nom;
     });
+
+// A refused Fichier > Ouvrir used to leave the document opened before the one
+// in front active once its error was acknowledged: the next entry and the
+// next save went to a document the user was not looking at.
+struct CasRefus {
+    const char* name;
+    bool existe;   // else the file is missing and nothing is read
+};
+
+class CAppRefusTest : public CAppTest, public ::testing::WithParamInterface<CasRefus> {};
+
+TEST_P(CAppRefusTest, TheDocumentInFrontStaysActiveAndTakesTheNextEntry)
+{
+    const std::string document = Octets().Entete(1, 1).Nombre("7", 0).Options(1, 1, 1, 1, 1).s;
+    App().Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(App().Frame()));
+    choix = Ecrit("a.trd", document);
+    Fenetre1* a = App().Event_DocumentOpened(choix);
+    choix = Ecrit("b.trd", document);
+    Fenetre1* b = App().Event_DocumentOpened(choix);
+    ASSERT_TRUE(a && b);
+    QTRY_VERIFY(b->isAncestorOf(QApplication::focusWidget()));
+
+    choix = GetParam().existe ? Ecrit("texte.trd", "Ceci est un texte, pas un document.\n") : dossier.filePath("manquant.trd");
+    App()._FichierOuvrir_Action();
+    ErreurWindow* erreur = ErreurWindow::Instance();
+    ASSERT_TRUE(erreur->isVisible());
+    QTest::mouseClick(erreur->PushButton1, Qt::LeftButton);
+    ASSERT_FALSE(erreur->isVisible());
+    QTRY_VERIFY(QApplication::activeWindow() == App().Frame());
+
+    EXPECT_EQ(Documents(), (std::vector<Fenetre1*>{a, b}));
+    EXPECT_EQ(App().ZoneDocuments()->activeSubWindow(), b->parentWidget());
+    EXPECT_EQ(App().CibleActive(), b);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(b->isAncestorOf(focus)) << (focus ? focus->objectName().toStdString() : "no focus");
+    QTest::keyClicks(focus, "42");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(b->Tableau().Modif);
+    EXPECT_NE(b->Tableau().Data(0, 0)->GetValNum(0), 7.0);
+    EXPECT_FALSE(a->Tableau().Modif);
+    EXPECT_EQ(a->Tableau().Data(0, 0)->GetValNum(0), 7.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ouvertures, CAppRefusTest,
+                         ::testing::Values(CasRefus{"TextFileReadThenRefused", true},
+                                           CasRefus{"MissingFile", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Larger than any document, refused before a byte of it is read.
 TEST_F(CAppTest, FileTooLargeForADocumentLeavesNoWindow)

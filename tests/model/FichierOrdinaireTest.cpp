@@ -4,6 +4,8 @@
 #include "model/DocumentFichier.h"
 #include "model/FichierOrdinaire.h"
 
+#include "tests/support/AutreUtilisateur.h"
+#include "tests/support/BailEcriture.h"
 #include "tests/support/DossierSauvegarde.h"
 #include "tests/support/GardeTube.h"
 
@@ -214,4 +216,32 @@ TEST_F(DossierSauvegarde, ReadStopsAtTheCountAskedAndGoesOn)
     EXPECT_EQ(lu, kContenu.substr(0, 4));
     ASSERT_TRUE(fichier.Lit(SIZE_MAX, lu));
     EXPECT_EQ(lu, kContenu);
+}
+
+// A write lease its owner held on the file made the open wait for the
+// system's lease break time, 45 s, the program frozen: the file is refused
+// at once instead, and the document with it.
+TEST_F(DossierSauvegarde, FileUnderItsOwnersWriteLeaseIsRefusedAtOnce)
+{
+    const fs::path chemin = dossier / "fichier";
+    std::ofstream(chemin, std::ios::binary) << kContenu;
+    fs::permissions(dossier, fs::perms::others_exec, fs::perm_options::add);
+    ASSERT_EQ(::chown(chemin.c_str(), kAlice, kAlice), 0);
+    BailEcriture bail(chemin.string(), kAlice);
+    ASSERT_TRUE(bail.Tenu());
+
+    const auto debut = std::chrono::steady_clock::now();
+    FichierOrdinaire fichier(chemin.string());
+    std::string lu;
+    const bool litOk = fichier.Lit(SIZE_MAX, lu);
+    std::string document;
+    const DocumentFichier::Lecture lecture = DocumentFichier::Lit(chemin.string(), document);
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(5));
+
+    EXPECT_EQ(fichier.Statut(), FichierOrdinaire::Etat::Erreur);
+    EXPECT_EQ(fichier.Erreur(), EWOULDBLOCK);
+    EXPECT_FALSE(litOk);
+    EXPECT_EQ(lecture.etat, DocumentFichier::Lecture::Etat::Erreur);
+    EXPECT_EQ(lecture.erreur, EWOULDBLOCK);
+    EXPECT_TRUE(document.empty());
 }
