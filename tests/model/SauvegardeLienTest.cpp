@@ -118,18 +118,6 @@ Scene LienDansDossierCollant(const fs::path& racine, uid_t proprietaire)
     return s;
 }
 
-class DossierPartage : public DossierSauvegarde {
-protected:
-    void SetUp() override
-    {
-        DossierSauvegarde::SetUp();
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "acting as other users needs root";
-        // The test's own folder is root's: let everyone through it.
-        ASSERT_EQ(::chmod(dossier.c_str(), 0755), 0);
-    }
-};
-
 class SauvegardeLienTest : public DossierPartage, public ::testing::WithParamInterface<CasLien> {};
 
 } // namespace

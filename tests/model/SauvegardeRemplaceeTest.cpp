@@ -53,16 +53,7 @@ std::vector<std::string> Noms(const fs::path& dossier)
     return noms;
 }
 
-class SauvegardeRemplaceeTest : public DossierSauvegarde, public ::testing::WithParamInterface<CasRemplace> {
-protected:
-    void SetUp() override
-    {
-        DossierSauvegarde::SetUp();
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "acting as other users needs root";
-        ASSERT_EQ(::chmod(dossier.c_str(), 0755), 0);
-    }
-};
+class SauvegardeRemplaceeTest : public DossierPartage, public ::testing::WithParamInterface<CasRemplace> {};
 
 } // namespace
 

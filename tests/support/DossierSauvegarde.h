@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // A folder of its own per test, so that a file left behind shows.
 class DossierSauvegarde : public ErreursEnregistrees {
@@ -48,4 +50,17 @@ protected:
     }
 
     std::filesystem::path dossier;
+};
+
+// The same, for tests that act as other users on files in it: root's, and
+// open to everyone.
+class DossierPartage : public DossierSauvegarde {
+protected:
+    void SetUp() override
+    {
+        DossierSauvegarde::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "acting as other users needs root";
+        ASSERT_EQ(::chmod(dossier.c_str(), 0755), 0);
+    }
 };
