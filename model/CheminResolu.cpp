@@ -104,6 +104,16 @@ int CheminResolu::Resout(const std::string& chemin)
                 m_Nom = ".";
             continue;
         }
+        // A folder on the way is entered at once; O_DIRECTORY has an
+        // automounted one mounted, as the kernel's own walk does, and with
+        // O_NOFOLLOW refuses a link.
+        if (!dernier) {
+            const int dossier = ::openat(m_Dossier, composant.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (dossier >= 0) {
+                Entre(dossier, Dans(m_Chemin, composant));
+                continue;
+            }
+        }
         // O_PATH opens nothing, and with O_NOFOLLOW holds the link itself:
         // what is asked below is what is then read or entered.
         const int fd = ::openat(m_Dossier, composant.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
