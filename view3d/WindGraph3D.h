@@ -57,7 +57,7 @@ public:
     QToolButton* loupemoins = nullptr;
     Surface3D* Surface = nullptr;
 
-    // Tool buttons: each changes the camera, then draws a frame at once.
+    // Tool buttons: each changes the camera; the next paint draws the frame.
     void gauche_Pressed();
     void droite_Pressed();
     void haut_Pressed();
@@ -108,8 +108,8 @@ protected:
 
 private:
     QToolButton* BoutonImage(const QPixmap* image, int x, int y, int size);
-    void DessineMaintenant();
-    // The scene changed while the view may not have: a new frame at the next paint.
+    // The scene or the camera changed: a new frame at the surface's next
+    // paint, however many changes come before it.
     void ScenePerimee();
     void StockeGeometrie();
     // The fit of Event_Activated; true when the view moved.
