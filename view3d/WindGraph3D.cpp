@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -65,6 +66,12 @@ const BoutonOutil kBoutons[] = {
 bool AvecAlt(Qt::KeyboardModifiers modifiers)
 {
     return modifiers.testFlag(Qt::AltModifier);
+}
+
+QEvent::Type EvenementScenePerimee()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
 }
 
 } // namespace
@@ -143,13 +150,21 @@ WindGraph3D::~WindGraph3D() = default;
 
 // The windows on a grid are found, not registered: they come from the
 // document window and from the characteristics window, which keep none or
-// only the last one.
+// only the last one. A window whose last frame was drawn from what the grid
+// now holds keeps it: an entry of the value already there costs no frame.
 void WindGraph3D::TableauChange(CTableau& grille)
 {
     grille.Calcul();
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* fenetre = qobject_cast<WindGraph3D*>(w); fenetre && fenetre->oTableau.get() == &grille)
-            fenetre->ScenePerimee();
+    std::optional<ReleveScene> releve;
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* fenetre = qobject_cast<WindGraph3D*>(w);
+        if (!fenetre || fenetre->oTableau.get() != &grille)
+            continue;
+        if (!releve)
+            releve.emplace(grille);
+        if (fenetre->m_ReleveImage != *releve)
+            fenetre->ScenePerimeeApresGrille();
+    }
 }
 
 QToolButton* WindGraph3D::BoutonImage(const QPixmap* image, int x, int y, int size)
@@ -267,6 +282,10 @@ void WindGraph3D::Surface_MouseDrag(int64_t x, int64_t y)
 
 bool WindGraph3D::Surface_Render()
 {
+    if (oTableau)
+        m_ReleveImage.Refait(*oTableau);
+    else
+        m_ReleveImage = ReleveScene();
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
@@ -386,6 +405,18 @@ void WindGraph3D::ScenePerimee()
     Surface->update();
 }
 
+// Qt posts its paint requests at low priority, and posted events of one
+// priority keep their order: the grid's paint, asked for by the
+// recalculation, reaches the screen before this window is marked stale. A
+// paint in between, of the grid under this window, shows the old frame whole.
+void WindGraph3D::ScenePerimeeApresGrille()
+{
+    if (m_ScenePerimeeEnAttente)
+        return;
+    m_ScenePerimeeEnAttente = true;
+    QCoreApplication::postEvent(this, new QEvent(EvenementScenePerimee()), Qt::LowEventPriority);
+}
+
 bool WindGraph3D::Ajuste()
 {
     m_AjustementEnAttente = false;
@@ -421,6 +452,11 @@ void WindGraph3D::RenderTableau()
 
 bool WindGraph3D::event(QEvent* event)
 {
+    if (event->type() == EvenementScenePerimee()) {
+        m_ScenePerimeeEnAttente = false;
+        ScenePerimee();
+        return true;
+    }
     // Qt tells every sub-window's content that the frame became active; only
     // the active sub-window's 3D window is activated by it.
     if (event->type() == QEvent::WindowActivate) {

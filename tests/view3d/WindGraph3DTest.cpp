@@ -685,6 +685,84 @@ TEST_F(WindGraph3DTest, RepaintOfAnUpToDateWindowDrawsNoFrame)
     EXPECT_EQ(Images(), images);
     EXPECT_EQ(Compte(ImageMontree(*fenetre)).couleurs, avant.couleurs);
 }
+// --- Changes of the grid ------------------------------------------------------
+
+// Boxes at A1 and A2, A2's X read from the number in B1. Every window on the
+// grid draws a new frame after a change of what its cells draw from, and
+// none after a change that leaves that alone: a frame of a large scene is
+// long to wait for.
+struct CasChangement {
+    const char* nom;
+    std::function<void(CTableau&)> change;
+    bool nouvelleImage;
+};
+void PrintTo(const CasChangement& c, std::ostream* os) { *os << c.nom; }
+class TableauChangeTest : public WindGraph3DTest, public ::testing::WithParamInterface<CasChangement> {};
+
+TEST_P(TableauChangeTest, NewFrameOnlyWhenWhatIsDrawnChanged)
+{
+    const CasChangement& c = GetParam();
+    Forme(kCelCube, 1, 1);
+    Forme(kCelCube, 2, 1)->SetTexte("=B1", 0);
+    std::shared_ptr<CCellule> nombre = RegistreCellules::Creer(kCelNum);
+    nombre->SetTexte("3", 0);
+    grille->SetData(0, 1, nombre);
+    QPointer<WindGraph3D> autre = new WindGraph3D();
+    autre->oTableau = grille;
+    const std::vector<WindGraph3D*> fenetres = {fenetre, autre};
+    WindGraph3D::TableauChange(*grille);
+    for (WindGraph3D* f : fenetres) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        ASSERT_TRUE(AttendImage(*f, 0));
+    }
+    QTest::qWait(100);
+    std::vector<int64_t> images;
+    for (WindGraph3D* f : fenetres)
+        images.push_back(f->Surface->NbImages());
+
+    c.change(*grille);
+    WindGraph3D::TableauChange(*grille);
+
+    for (size_t i = 0; i < fenetres.size(); ++i) {
+        if (c.nouvelleImage) {
+            EXPECT_TRUE(AttendImage(*fenetres[i], images[i])) << i;
+        } else {
+            QTest::qWait(300);
+            EXPECT_EQ(fenetres[i]->Surface->NbImages(), images[i]) << i;
+        }
+    }
+    delete autre.data();
+}
+
+std::shared_ptr<CCellule> Copie(const CCellule& modele)
+{
+    std::shared_ptr<CCellule> copie = RegistreCellules::Creer(modele.GetType());
+    for (int64_t i = 0; i < modele.NbVal; ++i)
+        copie->SetTexte(modele.GetTexte(i), i);
+    return copie;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TableauChangeTest,
+    ::testing::Values(
+        CasChangement{"Rien", [](CTableau&) {}, false},
+        CasChangement{"MemeTexteRetape", [](CTableau& t) { t.Data(0, 1)->SetTexte("3", 0); }, false},
+        CasChangement{"AutreTexteMemeValeur", [](CTableau& t) { t.Data(0, 1)->SetTexte("=1+2", 0); }, false},
+        CasChangement{"MemeFormeRefaite", [](CTableau& t) { t.SetData(0, 0, Copie(*t.Data(0, 0))); }, false},
+        CasChangement{"ValeurDUneForme", [](CTableau& t) { t.Data(0, 0)->SetTexte("1", 1); }, true},
+        CasChangement{"NombreLuParUneForme", [](CTableau& t) { t.Data(0, 1)->SetTexte("4", 0); }, true},
+        CasChangement{"Contour", [](CTableau& t) { t.AffContour = 1 - t.AffContour; }, true},
+        CasChangement{"Surfaces", [](CTableau& t) { t.AffSurface = 1 - t.AffSurface; }, true},
+        CasChangement{"FormeEffacee", [](CTableau& t) { t.SetData(0, 0, nullptr); }, true},
+        // The drawing order shows through blending.
+        CasChangement{"FormeDeplacee",
+                      [](CTableau& t) {
+                          t.SetData(0, 2, t.Data(0, 0));
+                          t.SetData(0, 0, nullptr);
+                      },
+                      true}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
 // After frames of a turned scene, the surface's context still holds the
 // light as given, in the viewer's coordinates; the default state; the
 // 60-degree projection over the whole surface; and the model-view identity
