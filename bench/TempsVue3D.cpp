@@ -1,16 +1,23 @@
-// Times of the 3D window on a small document, in a frame area as large as the
-// screen: a burst of turns by the keys and a burst of zoom steps by the wheel
-// in a maximised window, each per event until the last frame is on screen;
-// the same turns one at a time, each shown before the next; and a new window
-// until its first frame is on screen. Prints one median per
-// line, "name milliseconds"; bench/compare.sh sets two builds side by side.
-// Needs a display: run it under xvfb-run.
+// Times of the 3D window, in a frame area as large as the screen. On a small
+// document: a burst of turns by the keys and a burst of zoom steps by the
+// wheel in a maximised window, each per event until the last frame is on
+// screen; the same turns one at a time, each shown before the next; and a new
+// window until its first frame is on screen. On a document of 25,000 shapes:
+// the same two bursts, until the last frame is on screen; and an entry in the
+// document window with 0, 1 or 3 3D windows open on it, until the grid shows
+// it, then until every 3D window shows it, and an entry of the value already
+// there. Prints one median per line, "name number"; bench/compare.sh sets two
+// builds side by side. Needs a display: run it under xvfb-run.
 #include "commun/CadreFenetre.h"
+#include "dialogs/SaveChanges.h"
 #include "model/CTableau.h"
 #include "model/RegistreCellules.h"
 #include "shapes/Formes.h"
 #include "view3d/Surface3D.h"
 #include "view3d/WindGraph3D.h"
+#include "window/CTableauVue.h"
+#include "window/Fenetre1.h"
+#include "window/SaisieTextField.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -33,6 +40,8 @@ namespace {
 
 constexpr int kRafale = 50;
 constexpr int kTours = 7;
+// Entries timed for each number of 3D windows on the large document.
+constexpr int kSaisies = 5;
 
 using Horloge = std::chrono::steady_clock;
 
@@ -67,9 +76,29 @@ std::shared_ptr<CTableau> PetitDocument()
     return grille;
 }
 
-// Notes the input events that reach the window and its surface and the
-// surface's paints: "shown" once the surface has painted after the last
-// input event awaited.
+// 25,000 boxes, 50 to a row, under a first row whose A1 holds a number that
+// the first box's X reads.
+void GrandDocument(CTableau& grille)
+{
+    constexpr int64_t kColonnes = 50;
+    constexpr int64_t kRangeesFormes = 500;
+    grille.InitTableau(kRangeesFormes + 1, kColonnes, 20, 80);
+    std::shared_ptr<CCellule> nombre = RegistreCellules::Creer(kCelNum);
+    nombre->SetTexte("1", 0);
+    grille.SetData(0, 0, nombre);
+    for (int64_t r = 1; r <= kRangeesFormes; ++r)
+        for (int64_t c = 0; c < kColonnes; ++c) {
+            std::shared_ptr<CCellule> cube = RegistreCellules::Creer(kCelCube);
+            cube->SetTexte(r == 1 && c == 0 ? "=A1" : std::to_string(c * 12), 0);
+            cube->SetTexte(std::to_string(-r * 9), 1);
+            grille.SetData(r, c, cube);
+        }
+    grille.Calcul();
+}
+
+// Notes the input events that reach the objects it watches and the paints of
+// one widget (a 3D window's surface, a grid): "shown" once that widget has
+// painted after the last input event awaited.
 class Guetteur : public QObject {
 public:
     explicit Guetteur(QWidget* surface) : m_Surface(surface) {}
@@ -147,6 +176,125 @@ void Ferme(QPointer<WindGraph3D>& fenetre)
     QTest::qWait(50);
 }
 
+// The two bursts of a maximised window over grille, once the screen has
+// settled, each from the fitted view: milliseconds per event for the small
+// document (the first of kTours + 1 rounds warms up), or for the whole burst
+// in one round for the large one, where a step takes a frame of its own.
+struct Rafales {
+    std::vector<double> tours, zooms, unParUn;
+};
+
+Rafales MesureRafales(const std::shared_ptr<CTableau>& grille, int tours, bool parEvenement)
+{
+    Rafales r;
+    grille->ScanMinMax();
+    QPointer<WindGraph3D> fenetre = new WindGraph3D();
+    fenetre->oTableau = grille;
+    CadreFenetre::Cadre(fenetre)->showMaximized();
+    QTest::qWait(500);
+    Surface3D* surface = fenetre->Surface;
+    Guetteur guetteur(surface);
+    fenetre->installEventFilter(&guetteur);
+    surface->installEventFilter(&guetteur);
+    std::printf("surface %dx%d\n", surface->width(), surface->height());
+
+    const QPointF centre(surface->width() / 2.0, surface->height() / 2.0);
+    const std::function<void()> tour = [&] {
+        QCoreApplication::postEvent(fenetre, new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier));
+    };
+    const std::function<void()> zoom = [&] {
+        QCoreApplication::postEvent(surface, new QWheelEvent(centre, surface->mapToGlobal(centre), QPoint(),
+                                                             QPoint(0, 120), Qt::NoButton, Qt::AltModifier,
+                                                             Qt::NoScrollPhase, false));
+    };
+    auto mesure = [&](std::vector<double>& mesures, int i, const std::function<double()>& temps) {
+        fenetre->Event_Activated();
+        QTest::qWait(100);
+        const double t = temps();
+        if (i > 0 || tours == 0)
+            mesures.push_back(parEvenement ? t : t * kRafale);
+    };
+    for (int i = 0; i <= tours; ++i) {
+        mesure(r.tours, i, [&] { return Rafale(guetteur, tour); });
+        mesure(r.zooms, i, [&] { return Rafale(guetteur, zoom); });
+        if (parEvenement)
+            mesure(r.unParUn, i, [&] { return UnParUn(guetteur, tour); });
+    }
+    Ferme(fenetre);
+    return r;
+}
+
+// Entries in the document window's A1, with a given number of 3D windows on
+// its grid, side by side under it so that each shows its whole surface.
+struct Saisies {
+    std::vector<double> grille;     // until the grid shows the entry
+    std::vector<double> graphes;    // until the last 3D window shows it
+    std::vector<double> images;     // frames the 3D windows drew for it
+};
+
+Saisies MesureSaisies(Fenetre1& document, int nbGraphes, bool memeValeur)
+{
+    Saisies s;
+    std::vector<QPointer<WindGraph3D>> graphes;
+    const QRect zone = CadreFenetre::ZoneDocuments()->rect();
+    const int largeur = zone.width() / 3;
+    const int hauteur = zone.height() / 2;
+    for (int i = 0; i < nbGraphes; ++i) {
+        document.MenuAction("OptionsGraphique");
+        graphes.push_back(document.oWindGraph3D);
+        CadreFenetre::Cadre(graphes.back())->setGeometry(i * largeur, hauteur, largeur, hauteur);
+    }
+    for (const QPointer<WindGraph3D>& g : graphes)
+        while (g->Surface->NbImages() == 0)
+            QCoreApplication::processEvents();
+    QTest::qWait(300);
+
+    SaisieTextField* saisie = document.Saisie();
+    Guetteur guetteur(document.TableauVue());
+    saisie->installEventFilter(&guetteur);
+    document.TableauVue()->installEventFilter(&guetteur);
+    auto images = [&] {
+        int64_t n = 0;
+        for (const QPointer<WindGraph3D>& g : graphes)
+            n += g->Surface->NbImages();
+        return n;
+    };
+    for (int i = 0; i <= kSaisies; ++i) {
+        document.Tableau().xCell = 1;
+        document.Tableau().yCell = 1;
+        const std::string avant = document.Tableau().Data(0, 0)->GetTexte(0);
+        saisie->setText(QString::fromStdString(memeValeur ? avant : avant == "1" ? "2" : "1"));
+        std::vector<int64_t> imagesAvant;
+        for (const QPointer<WindGraph3D>& g : graphes)
+            imagesAvant.push_back(g->Surface->NbImages());
+        const int64_t totalAvant = images();
+        QTest::qWait(100);
+
+        guetteur.Attend(1);
+        const auto debut = Horloge::now();
+        QCoreApplication::postEvent(saisie, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        AttendMontre(guetteur);
+        const double grille = Millisecondes(debut);
+        bool tous = false;
+        while (!tous && !memeValeur) {
+            QCoreApplication::processEvents();
+            tous = true;
+            for (size_t k = 0; k < graphes.size(); ++k)
+                tous = tous && graphes[k]->Surface->NbImages() > imagesAvant[k];
+        }
+        const double graphesMs = Millisecondes(debut);
+        QTest::qWait(300);
+        if (i > 0) {
+            s.grille.push_back(grille);
+            s.graphes.push_back(graphesMs);
+            s.images.push_back(static_cast<double>(images() - totalAvant));
+        }
+    }
+    for (QPointer<WindGraph3D>& g : graphes)
+        Ferme(g);
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -162,45 +310,7 @@ int main(int argc, char* argv[])
         return 1;
     CadreFenetre::DefinirZoneDocuments(&zone);
 
-    // The bursts, in a maximised window.
-    std::vector<double> tours, zooms, unParUn;
-    {
-        grille->ScanMinMax();
-        QPointer<WindGraph3D> fenetre = new WindGraph3D();
-        fenetre->oTableau = grille;
-        CadreFenetre::Cadre(fenetre)->showMaximized();
-        QTest::qWait(500);
-        Surface3D* surface = fenetre->Surface;
-        Guetteur guetteur(surface);
-        fenetre->installEventFilter(&guetteur);
-        surface->installEventFilter(&guetteur);
-        std::printf("surface %dx%d\n", surface->width(), surface->height());
-
-        const QPointF centre(surface->width() / 2.0, surface->height() / 2.0);
-        const std::function<void()> tour = [&] {
-            QCoreApplication::postEvent(fenetre, new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier));
-        };
-        const std::function<void()> zoom = [&] {
-            QCoreApplication::postEvent(surface, new QWheelEvent(centre, surface->mapToGlobal(centre), QPoint(),
-                                                                 QPoint(0, 120), Qt::NoButton, Qt::AltModifier,
-                                                                 Qt::NoScrollPhase, false));
-        };
-        // Each from the fitted view, once the screen has settled; the first
-        // of each warms up.
-        auto mesure = [&](std::vector<double>& mesures, int i, const std::function<double()>& temps) {
-            fenetre->Event_Activated();
-            QTest::qWait(100);
-            const double t = temps();
-            if (i > 0)
-                mesures.push_back(t);
-        };
-        for (int i = 0; i <= kTours; ++i) {
-            mesure(tours, i, [&] { return Rafale(guetteur, tour); });
-            mesure(zooms, i, [&] { return Rafale(guetteur, zoom); });
-            mesure(unParUn, i, [&] { return UnParUn(guetteur, tour); });
-        }
-        Ferme(fenetre);
-    }
+    const Rafales petit = MesureRafales(grille, kTours, true);
 
     // New windows in their stored place and size, until the first frame is
     // on screen.
@@ -219,10 +329,36 @@ int main(int argc, char* argv[])
         Ferme(fenetre);
     }
 
-    std::printf("rafale_tours_ms_par_touche %.3f\n", Mediane(tours));
-    std::printf("rafale_zoom_ms_par_cran %.3f\n", Mediane(zooms));
-    std::printf("un_par_un_tours_ms_par_touche %.3f\n", Mediane(unParUn));
+    const auto grand = std::make_shared<CTableau>();
+    GrandDocument(*grand);
+    const Rafales rafalesGrand = MesureRafales(grand, 0, false);
+
+    // The document window above the 3D windows' row; closed unsaved.
+    SaveChanges::Demande = [] { return QStringLiteral("NoSave"); };
+    QPointer<Fenetre1> document = new Fenetre1();
+    CadreFenetre::Cadre(document)->setGeometry(0, 0, zone.width(), zone.height() / 2);
+    GrandDocument(document->Tableau());
+    document->AjusteAuTableau();
+    QTest::qWait(300);
+    const Saisies sans = MesureSaisies(*document, 0, false);
+    const Saisies une = MesureSaisies(*document, 1, false);
+    const Saisies trois = MesureSaisies(*document, 3, false);
+    const Saisies memeValeur = MesureSaisies(*document, 3, true);
+
+    std::printf("rafale_tours_ms_par_touche %.3f\n", Mediane(petit.tours));
+    std::printf("rafale_zoom_ms_par_cran %.3f\n", Mediane(petit.zooms));
+    std::printf("un_par_un_tours_ms_par_touche %.3f\n", Mediane(petit.unParUn));
     std::printf("ouverture_ms %.3f\n", Mediane(ouvertures));
+    std::printf("grand_50_tours_ms %.3f\n", Mediane(rafalesGrand.tours));
+    std::printf("grand_50_crans_ms %.3f\n", Mediane(rafalesGrand.zooms));
+    std::printf("saisie_0_vue_grille_ms %.3f\n", Mediane(sans.grille));
+    std::printf("saisie_1_vue_grille_ms %.3f\n", Mediane(une.grille));
+    std::printf("saisie_3_vues_grille_ms %.3f\n", Mediane(trois.grille));
+    std::printf("saisie_3_vues_toutes_ms %.3f\n", Mediane(trois.graphes));
+    std::printf("meme_valeur_3_vues_grille_ms %.3f\n", Mediane(memeValeur.grille));
+    std::printf("meme_valeur_3_vues_images %.3f\n", Mediane(memeValeur.images));
+    CadreFenetre::Ferme(document);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CadreFenetre::DefinirZoneDocuments(nullptr);
     return 0;
 }

@@ -236,10 +236,11 @@ void caracteristics::Event_MenuBarSelected()
     Services::Active(Services::OptionsCalcul());
 }
 
+// As the document window's command: the 3D windows on the grid follow it.
 bool caracteristics::_OptionsCalcul_Action()
 {
     if (pTableau)
-        pTableau->Calcul();
+        WindGraph3D::TableauChange(*pTableau);
     return true;
 }
 

@@ -157,18 +157,6 @@ bool Surface3D::Lit()
     return true;
 }
 
-// update() alone would draw later, at the next paint; the handlers want the
-// frame drawn within them. Reading it back waits for the paint: frames that
-// come faster than paints are never read.
-void Surface3D::RenderMaintenant()
-{
-    if (isVisible())
-        Dessine();
-    else
-        m_TamponAJour = false;
-    update();
-}
-
 void Surface3D::ImagePerimee()
 {
     m_TamponAJour = false;

@@ -32,11 +32,8 @@ public:
     std::function<bool(int64_t x, int64_t y, double deltaX, double deltaY, Qt::KeyboardModifiers modifiers)>
         MouseWheel;
 
-    // Draws a frame before returning, when the surface is on screen; the
-    // next paint shows it without drawing it again. Of several frames drawn
-    // before a paint, only the last is read back from OpenGL.
-    void RenderMaintenant();
-    // The scene changed without a frame: the next paint draws anew.
+    // The scene changed: the next paint draws anew. However often it is
+    // called before that paint, one frame is drawn.
     void ImagePerimee();
 
     // Frames drawn since the surface was made, and those read back from

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -65,6 +66,12 @@ const BoutonOutil kBoutons[] = {
 bool AvecAlt(Qt::KeyboardModifiers modifiers)
 {
     return modifiers.testFlag(Qt::AltModifier);
+}
+
+QEvent::Type EvenementScenePerimee()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
 }
 
 } // namespace
@@ -143,13 +150,21 @@ WindGraph3D::~WindGraph3D() = default;
 
 // The windows on a grid are found, not registered: they come from the
 // document window and from the characteristics window, which keep none or
-// only the last one.
+// only the last one. A window whose last frame was drawn from what the grid
+// now holds keeps it: an entry of the value already there costs no frame.
 void WindGraph3D::TableauChange(CTableau& grille)
 {
     grille.Calcul();
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* fenetre = qobject_cast<WindGraph3D*>(w); fenetre && fenetre->oTableau.get() == &grille)
-            fenetre->ScenePerimee();
+    std::optional<ReleveScene> releve;
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* fenetre = qobject_cast<WindGraph3D*>(w);
+        if (!fenetre || fenetre->oTableau.get() != &grille)
+            continue;
+        if (!releve)
+            releve.emplace(grille);
+        if (fenetre->m_ReleveImage != *releve)
+            fenetre->ScenePerimeeApresGrille();
+    }
 }
 
 QToolButton* WindGraph3D::BoutonImage(const QPixmap* image, int x, int y, int size)
@@ -166,63 +181,56 @@ QToolButton* WindGraph3D::BoutonImage(const QPixmap* image, int x, int y, int si
     return bouton;
 }
 
-// The frame is drawn within the handler. A window not on screen draws it
-// when it shows.
-void WindGraph3D::DessineMaintenant()
-{
-    Surface->RenderMaintenant();
-}
-
 void WindGraph3D::gauche_Pressed()
 {
     if (oTableau)
         X0_recentrage = X0_recentrage - 0.1 * (oTableau->Xmaxi - oTableau->Xmini);
-    DessineMaintenant();
+    ScenePerimee();
 }
 
 void WindGraph3D::droite_Pressed()
 {
     if (oTableau)
         X0_recentrage = 0.1 * (oTableau->Xmaxi - oTableau->Xmini) + X0_recentrage;
-    DessineMaintenant();
+    ScenePerimee();
 }
 
 void WindGraph3D::haut_Pressed()
 {
     if (oTableau)
         Y0_recentrage = 0.1 * (oTableau->Ymaxi - oTableau->Ymini) + Y0_recentrage;
-    DessineMaintenant();
+    ScenePerimee();
 }
 
 void WindGraph3D::bas_Pressed()
 {
     if (oTableau)
         Y0_recentrage = Y0_recentrage - 0.1 * (oTableau->Ymaxi - oTableau->Ymini);
-    DessineMaintenant();
+    ScenePerimee();
 }
 
 void WindGraph3D::RotXmoins_Pressed()
 {
     Rotation.Pitch(-10);
-    DessineMaintenant();
+    ScenePerimee();
 }
 
 void WindGraph3D::rotXplus_Pressed()
 {
     Rotation.Pitch(10);
-    DessineMaintenant();
+    ScenePerimee();
 }
 
 void WindGraph3D::rotYmoins_Pressed()
 {
     Rotation.Yaw(-10);
-    DessineMaintenant();
+    ScenePerimee();
 }
 
 void WindGraph3D::rotYplus_Pressed()
 {
     Rotation.Yaw(10);
-    DessineMaintenant();
+    ScenePerimee();
 }
 
 // The zooms add or take a tenth of the distance itself: multiplying by 0.9 or
@@ -230,13 +238,13 @@ void WindGraph3D::rotYplus_Pressed()
 void WindGraph3D::loupeplus_Pressed()
 {
     Z0_recentrage = Z0_recentrage - 0.1 * Z0_recentrage;
-    DessineMaintenant();
+    ScenePerimee();
 }
 
 void WindGraph3D::loupemoins_Pressed()
 {
     Z0_recentrage = Z0_recentrage + 0.1 * Z0_recentrage;
-    DessineMaintenant();
+    ScenePerimee();
 }
 
 bool WindGraph3D::Surface_MouseWheel(int64_t, int64_t, double deltaX, double deltaY,
@@ -251,7 +259,7 @@ bool WindGraph3D::Surface_MouseWheel(int64_t, int64_t, double deltaX, double del
         X0_recentrage = X0_recentrage - dX * (0.01 * deltaX);
         Y0_recentrage = dY * (0.01 * deltaY) + Y0_recentrage;
     }
-    DessineMaintenant();
+    ScenePerimee();
     return false;
 }
 
@@ -267,13 +275,17 @@ void WindGraph3D::Surface_MouseDrag(int64_t x, int64_t y)
 {
     Rotation.Pitch(static_cast<double>(y - MousePrevY));
     Rotation.Yaw(static_cast<double>(x - MousePrevX));
-    DessineMaintenant();
+    ScenePerimee();
     MousePrevX = x;
     MousePrevY = y;
 }
 
 bool WindGraph3D::Surface_Render()
 {
+    if (oTableau)
+        m_ReleveImage.Refait(*oTableau);
+    else
+        m_ReleveImage = ReleveScene();
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
@@ -330,18 +342,17 @@ bool WindGraph3D::Event_KeyDown(const QString& key, Qt::KeyboardModifiers modifi
         Surface->update();
         return false;
     }
-    DessineMaintenant();
+    ScenePerimee();
     return true;
 }
 
-// Repainting the window draws the scene anew, with the cells' latest values,
-// before the paint returns; the surface then shows that frame without drawing
-// it a second time.
+// A paint draws no frame of its own: the surface draws one when its picture
+// is stale, and shows the one it has otherwise. A document window's grid
+// repaints at every entry, under whichever 3D windows stand above it.
 void WindGraph3D::Event_Paint()
 {
-    if (m_AjustementEnAttente)
-        Ajuste();
-    DessineMaintenant();
+    if (m_AjustementEnAttente && Ajuste())
+        ScenePerimee();
 }
 
 void WindGraph3D::Event_Opening()
@@ -380,16 +391,30 @@ void WindGraph3D::Event_MenuBarSelected()
 // extents spans half the view's height at the depth of the box's centre.
 void WindGraph3D::Event_Activated()
 {
-    // A large scene takes long to draw: not again for the same view. The
-    // window's paint draws the new view, and the surface then shows it.
+    // A large scene takes long to draw: not again for the same view.
     if (Ajuste())
         ScenePerimee();
 }
 
+// Keys and wheel steps may come faster than frames: drawing each in its
+// handler would make the user wait for pictures the screen never shows. The
+// surface is asked itself: Qt repaints no opaque child with its parent.
 void WindGraph3D::ScenePerimee()
 {
     Surface->ImagePerimee();
-    update();
+    Surface->update();
+}
+
+// Qt posts its paint requests at low priority, and posted events of one
+// priority keep their order: the grid's paint, asked for by the
+// recalculation, reaches the screen before this window is marked stale. A
+// paint in between, of the grid under this window, shows the old frame whole.
+void WindGraph3D::ScenePerimeeApresGrille()
+{
+    if (m_ScenePerimeeEnAttente)
+        return;
+    m_ScenePerimeeEnAttente = true;
+    QCoreApplication::postEvent(this, new QEvent(EvenementScenePerimee()), Qt::LowEventPriority);
 }
 
 bool WindGraph3D::Ajuste()
@@ -427,6 +452,11 @@ void WindGraph3D::RenderTableau()
 
 bool WindGraph3D::event(QEvent* event)
 {
+    if (event->type() == EvenementScenePerimee()) {
+        m_ScenePerimeeEnAttente = false;
+        ScenePerimee();
+        return true;
+    }
     // Qt tells every sub-window's content that the frame became active; only
     // the active sub-window's 3D window is activated by it.
     if (event->type() == QEvent::WindowActivate) {

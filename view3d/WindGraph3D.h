@@ -1,5 +1,6 @@
 #pragma once
 #include "commun/MenuCible.h"
+#include "view3d/ReleveScene.h"
 #include "x3core/X3Core.h"
 
 #include <QString>
@@ -28,7 +29,8 @@ public:
 
     // What every command that changes a grid's cells or display options
     // ends with: the grid is recalculated, which redraws it, and every open
-    // 3D window on it draws its scene again at its next paint.
+    // 3D window on it whose picture the change alters draws a new frame once
+    // the grid has shown the change.
     static void TableauChange(CTableau& grille);
 
     // The grid shown, attached by the opener right after creation. The window
@@ -57,7 +59,7 @@ public:
     QToolButton* loupemoins = nullptr;
     Surface3D* Surface = nullptr;
 
-    // Tool buttons: each changes the camera, then draws a frame at once.
+    // Tool buttons: each changes the camera; the next paint draws the frame.
     void gauche_Pressed();
     void droite_Pressed();
     void haut_Pressed();
@@ -108,12 +110,16 @@ protected:
 
 private:
     QToolButton* BoutonImage(const QPixmap* image, int x, int y, int size);
-    void DessineMaintenant();
-    // The scene changed while the view may not have: a new frame at the next paint.
+    // The scene or the camera changed: a new frame at the surface's next
+    // paint, however many changes come before it.
     void ScenePerimee();
+    // The same, once the grid that changed has painted.
+    void ScenePerimeeApresGrille();
     void StockeGeometrie();
     // The fit of Event_Activated; true when the view moved.
     bool Ajuste();
 
     bool m_AjustementEnAttente = false;   // activated, the view not yet fitted
+    bool m_ScenePerimeeEnAttente = false;  // ScenePerimeeApresGrille asked, not yet done
+    ReleveScene m_ReleveImage;   // what the surface's last frame was drawn from
 };

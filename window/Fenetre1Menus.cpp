@@ -96,9 +96,11 @@ bool Fenetre1::_CellulesNouveauPoint_Action()
     return false;
 }
 
+// A grid whose cells kept changing until the pass limit changes again: the
+// 3D windows on it must show it as the grid does.
 bool Fenetre1::_OptionsCalcul_Action()
 {
-    Tableau().Calcul();
+    WindGraph3D::TableauChange(Tableau());
     return true;
 }
 

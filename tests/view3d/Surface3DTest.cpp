@@ -128,28 +128,28 @@ INSTANTIATE_TEST_SUITE_P(Sources, Surface3DMontre,
                          ::testing::Values(CasMontre{"Ecran", &Ecran}, CasMontre{"Widget", &Rendu}),
                          [](const auto& info) { return info.param.nom; });
 
-// Frames drawn faster than the screen shows them are not read back: the
-// paint reads the last one, once.
-TEST_F(Surface3DTest, OnlyTheFrameAPaintShowsIsReadBack)
+// Changes that come faster than the screen shows them draw nothing until the
+// paint, which draws the last scene once and reads it back once.
+TEST_F(Surface3DTest, ChangesBeforeAPaintDrawOneFrame)
 {
     const int64_t images = surface->NbImages();
     const int64_t lectures = surface->NbLectures();
     for (const QColor& c : {QColor(Qt::green), QColor(Qt::yellow), QColor(Qt::magenta)}) {
         teinte = c;
-        surface->RenderMaintenant();
+        surface->ImagePerimee();
+        surface->update();
     }
-    EXPECT_EQ(surface->NbImages(), images + 3);
-    EXPECT_EQ(surface->NbLectures(), lectures);
+    EXPECT_EQ(surface->NbImages(), images);
     EXPECT_TRUE(QTest::qWaitFor([&] { return surface->NbLectures() > lectures; }));
     QTest::qWait(200);
     EXPECT_EQ(surface->NbLectures(), lectures + 1);
-    EXPECT_EQ(surface->NbImages(), images + 3);
+    EXPECT_EQ(surface->NbImages(), images + 1);
     ExpectDessin(Ecran(surface.get()), Qt::magenta, "shown");
 }
 
 TEST_F(Surface3DTest, GrabBeforeAnyPaintGivesTheLatestFrame)
 {
     teinte = Qt::green;
-    surface->RenderMaintenant();
+    surface->ImagePerimee();
     ExpectDessin(surface->grabFramebuffer(), Qt::green, "grabbed");
 }

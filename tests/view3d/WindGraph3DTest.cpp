@@ -7,6 +7,7 @@
 #include "model/Services.h"
 #include "model/ValeursMinMax.h"
 #include "view3d/Surface3D.h"
+#include "tests/support/ImageMontree.h"
 
 #include <QApplication>
 #include <QImage>
@@ -369,7 +370,9 @@ struct NavCase {
 };
 class NavigationTest : public WindGraph3DTest, public ::testing::WithParamInterface<NavCase> {};
 
-TEST_P(NavigationTest, ChangesCameraAndDrawsOneFrameAtOnce)
+// The frame waits for the paint that shows it: a step of a burst that the
+// screen never shows must not cost one.
+TEST_P(NavigationTest, ChangesCameraAndDrawsAFrameAtTheNextPaint)
 {
     const NavCase& c = GetParam();
     Bornes({-5, 15, 0, 10, -1, 3});
@@ -380,7 +383,8 @@ TEST_P(NavigationTest, ChangesCameraAndDrawsOneFrameAtOnce)
     QApplication::processEvents();
     const int64_t images = Images();
     c.action(*fenetre);
-    EXPECT_EQ(Images(), images + 1);
+    EXPECT_EQ(Images(), images);
+    EXPECT_TRUE(AttendImage(*fenetre, images));
     EXPECT_DOUBLE_EQ(fenetre->X0_recentrage, c.x0);
     EXPECT_DOUBLE_EQ(fenetre->Y0_recentrage, c.y0);
     EXPECT_DOUBLE_EQ(fenetre->Z0_recentrage, c.z0);
@@ -550,7 +554,7 @@ TEST_F(WindGraph3DTest, PlusAndMinusOnAFlatSceneStillDraw)
     EXPECT_TRUE(fenetre->Event_KeyDown("+"));
     EXPECT_TRUE(fenetre->Event_KeyDown("-"));
     EXPECT_EQ(fenetre->Z0_recentrage, -20);
-    EXPECT_EQ(Images(), images + 2);
+    EXPECT_TRUE(AttendImage(*fenetre, images));
 }
 
 TEST_F(WindGraph3DTest, OtherKeyChangesNothingAndRepaintsLater)
@@ -598,13 +602,15 @@ TEST_F(WindGraph3DTest, PressThenDragTurnsOneDegreePerPixel)
     attendu.Pitch(-5);
     attendu.Yaw(10);
     ExpectMemeRotation(fenetre->Rotation, attendu);
-    EXPECT_EQ(Images(), images + 1);
     fenetre->Surface_MouseDrag(112, 95);
     attendu.Pitch(0);
     attendu.Yaw(2);
     ExpectMemeRotation(fenetre->Rotation, attendu);
     EXPECT_EQ(fenetre->MousePrevX, 112);
     EXPECT_EQ(fenetre->MousePrevY, 95);
+    // The moves draw at the next paint, not each in its handler.
+    EXPECT_EQ(Images(), images);
+    EXPECT_TRUE(AttendImage(*fenetre, images));
 }
 
 TEST_F(WindGraph3DTest, DragThroughMouseEvents)
@@ -661,32 +667,101 @@ TEST_F(WindGraph3DTest, RenderDrawsCellsRowByRowWithGridFlags)
     }
 }
 
-TEST_F(WindGraph3DTest, WindowRepaintRedrawsTheScene)
+// A paint of a window whose picture still stands draws nothing: the grid of
+// a document window repaints at every entry, under whichever 3D windows
+// stand above it, and a large scene takes long to draw.
+TEST_F(WindGraph3DTest, RepaintOfAnUpToDateWindowDrawsNoFrame)
 {
-    QApplication::processEvents();
+    Forme(kCelCube);
+    fenetre->Event_Activated();
+    ASSERT_TRUE(AttendImage(*fenetre, 0));
+    QTest::qWait(100);
     const int64_t images = Images();
+    const PixelsMontres avant = Compte(ImageMontree(*fenetre));
+    ASSERT_GT(avant.couleurs, 1000);
+    fenetre->repaint();
     fenetre->update();
-    QTRY_VERIFY(Images() > images);
-    // And settles: a repaint does not ask for another.
     QTest::qWait(300);
-    const int64_t apres = Images();
-    QTest::qWait(300);
-    EXPECT_EQ(Images(), apres);
+    EXPECT_EQ(Images(), images);
+    EXPECT_EQ(Compte(ImageMontree(*fenetre)).couleurs, avant.couleurs);
+}
+// --- Changes of the grid ------------------------------------------------------
+
+// Boxes at A1 and A2, A2's X read from the number in B1. Every window on the
+// grid draws a new frame after a change of what its cells draw from, and
+// none after a change that leaves that alone: a frame of a large scene is
+// long to wait for.
+struct CasChangement {
+    const char* nom;
+    std::function<void(CTableau&)> change;
+    bool nouvelleImage;
+};
+void PrintTo(const CasChangement& c, std::ostream* os) { *os << c.nom; }
+class TableauChangeTest : public WindGraph3DTest, public ::testing::WithParamInterface<CasChangement> {};
+
+TEST_P(TableauChangeTest, NewFrameOnlyWhenWhatIsDrawnChanged)
+{
+    const CasChangement& c = GetParam();
+    Forme(kCelCube, 1, 1);
+    Forme(kCelCube, 2, 1)->SetTexte("=B1", 0);
+    std::shared_ptr<CCellule> nombre = RegistreCellules::Creer(kCelNum);
+    nombre->SetTexte("3", 0);
+    grille->SetData(0, 1, nombre);
+    QPointer<WindGraph3D> autre = new WindGraph3D();
+    autre->oTableau = grille;
+    const std::vector<WindGraph3D*> fenetres = {fenetre, autre};
+    WindGraph3D::TableauChange(*grille);
+    for (WindGraph3D* f : fenetres) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        ASSERT_TRUE(AttendImage(*f, 0));
+    }
+    QTest::qWait(100);
+    std::vector<int64_t> images;
+    for (WindGraph3D* f : fenetres)
+        images.push_back(f->Surface->NbImages());
+
+    c.change(*grille);
+    WindGraph3D::TableauChange(*grille);
+
+    for (size_t i = 0; i < fenetres.size(); ++i) {
+        if (c.nouvelleImage) {
+            EXPECT_TRUE(AttendImage(*fenetres[i], images[i])) << i;
+        } else {
+            QTest::qWait(300);
+            EXPECT_EQ(fenetres[i]->Surface->NbImages(), images[i]) << i;
+        }
+    }
+    delete autre.data();
 }
 
-// The refresh a document window asks for after an entry reaches the paint,
-// which draws the cells' new values before it returns, once.
-TEST_F(WindGraph3DTest, PaintDrawsTheSceneBeforeItReturns)
+std::shared_ptr<CCellule> Copie(const CCellule& modele)
 {
-    QTest::qWait(300);
-    const int64_t images = Images();
-    fenetre->Event_Paint();
-    EXPECT_EQ(Images(), images + 1);
-    QTest::qWait(300);
-    EXPECT_EQ(Images(), images + 1);   // shown without drawing it again
-    fenetre->repaint();
-    EXPECT_EQ(Images(), images + 2);
+    std::shared_ptr<CCellule> copie = RegistreCellules::Creer(modele.GetType());
+    for (int64_t i = 0; i < modele.NbVal; ++i)
+        copie->SetTexte(modele.GetTexte(i), i);
+    return copie;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TableauChangeTest,
+    ::testing::Values(
+        CasChangement{"Rien", [](CTableau&) {}, false},
+        CasChangement{"MemeTexteRetape", [](CTableau& t) { t.Data(0, 1)->SetTexte("3", 0); }, false},
+        CasChangement{"AutreTexteMemeValeur", [](CTableau& t) { t.Data(0, 1)->SetTexte("=1+2", 0); }, false},
+        CasChangement{"MemeFormeRefaite", [](CTableau& t) { t.SetData(0, 0, Copie(*t.Data(0, 0))); }, false},
+        CasChangement{"ValeurDUneForme", [](CTableau& t) { t.Data(0, 0)->SetTexte("1", 1); }, true},
+        CasChangement{"NombreLuParUneForme", [](CTableau& t) { t.Data(0, 1)->SetTexte("4", 0); }, true},
+        CasChangement{"Contour", [](CTableau& t) { t.AffContour = 1 - t.AffContour; }, true},
+        CasChangement{"Surfaces", [](CTableau& t) { t.AffSurface = 1 - t.AffSurface; }, true},
+        CasChangement{"FormeEffacee", [](CTableau& t) { t.SetData(0, 0, nullptr); }, true},
+        // The drawing order shows through blending.
+        CasChangement{"FormeDeplacee",
+                      [](CTableau& t) {
+                          t.SetData(0, 2, t.Data(0, 0));
+                          t.SetData(0, 0, nullptr);
+                      },
+                      true}),
+    [](const auto& info) { return std::string(info.param.nom); });
 
 // After frames of a turned scene, the surface's context still holds the
 // light as given, in the viewer's coordinates; the default state; the
@@ -783,7 +858,7 @@ TEST_P(WindGraph3DOuverture, NewWindowDrawsItsFittedSceneOnce)
 INSTANTIATE_TEST_SUITE_P(Places, WindGraph3DOuverture,
                          ::testing::Values(CasOuverture{"SeuleAuSommet", false}, CasOuverture{"DansLaZone", true}));
 
-TEST_F(WindGraph3DTest, FrameDrawnInHandlerIsShownWithoutDrawingAgain)
+TEST_F(WindGraph3DTest, StepIsDrawnOnceAndShownWithoutDrawingAgain)
 {
     Forme(kCelPlanZ);
     fenetre->Event_Activated();
@@ -794,39 +869,79 @@ TEST_F(WindGraph3DTest, FrameDrawnInHandlerIsShownWithoutDrawingAgain)
     EXPECT_EQ(Images(), images + 1);
 }
 
-// A frame drawn in a handler but not yet shown is stale once the cells or the
-// fitted camera change: the next paint must draw again.
-TEST_F(WindGraph3DTest, PendingFrameIsRedrawnAfterRepaintOrFit)
+namespace {
+
+// What the surface paints by itself against a frame of the same camera drawn
+// anew: equal to the pixel.
+int64_t PixelsDifferents(WindGraph3D& fenetre)
+{
+    const QImage montree = ImageMontree(fenetre).convertToFormat(QImage::Format_RGB32);
+    const QImage tampon = fenetre.Surface->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    if (montree.size() != tampon.size())
+        return montree.width() * montree.height() + 1;
+    int64_t differents = 0;
+    for (int y = 0; y < montree.height(); ++y)
+        for (int x = 0; x < montree.width(); ++x)
+            differents += montree.pixel(x, y) != tampon.pixel(x, y) ? 1 : 0;
+    return differents;
+}
+
+} // namespace
+
+// A step followed, before the paint, by a repaint of the window or by a fit
+// of the view: the one frame drawn shows the camera as it ends.
+TEST_F(WindGraph3DTest, StepThenRepaintOrFitShowsTheLastCamera)
 {
     Forme(kCelPlanZ);
-    QApplication::processEvents();
+    fenetre->Event_Activated();
+    ASSERT_TRUE(AttendImage(*fenetre, 0));
+    QTest::qWait(100);
     int64_t images = Images();
     fenetre->loupeplus_Pressed();
     fenetre->update();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Images() >= images + 2; }, 5000));
+    EXPECT_TRUE(AttendImage(*fenetre, images));
+    QTest::qWait(100);
+    EXPECT_EQ(Images(), images + 1);
+    EXPECT_EQ(PixelsDifferents(*fenetre), 0);
 
+    const double z0 = fenetre->Z0_recentrage;
     images = Images();
     fenetre->loupeplus_Pressed();
     fenetre->Event_Activated();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Images() >= images + 2; }, 5000));
+    EXPECT_LT(fenetre->Z0_recentrage, z0);   // fitted again, further than the first step
+    EXPECT_TRUE(AttendImage(*fenetre, images));
+    QTest::qWait(100);
+    EXPECT_EQ(Images(), images + 1);
+    EXPECT_EQ(PixelsDifferents(*fenetre), 0);
 }
 
-// Keys that come faster than the screen shows them each draw a frame, and
-// the screen shows the last one, read back once.
-TEST_F(WindGraph3DTest, KeyBurstIsReadBackOnceAndShowsItsLastFrame)
+// Steps that come faster than the screen shows them draw one frame, of the
+// last step, read back once: the screen shows what the same camera draws.
+struct CasRafale {
+    const char* nom;
+    std::function<void(WindGraph3D&)> pas;
+};
+void PrintTo(const CasRafale& c, std::ostream* os) { *os << c.nom; }
+class RafaleTest : public WindGraph3DTest, public ::testing::WithParamInterface<CasRafale> {};
+
+TEST_P(RafaleTest, DrawsOneFrameShowingTheLastStep)
 {
     Forme(kCelCube);
     fenetre->Event_Activated();
+    ASSERT_TRUE(AttendImage(*fenetre, 0));
     QTest::qWait(100);
     const int64_t images = Images();
     const int64_t lectures = fenetre->Surface->NbLectures();
-    for (int i = 0; i < 4; ++i)
-        QTest::keyClick(fenetre, Qt::Key_Left, Qt::AltModifier);
-    QTest::keyClick(fenetre, Qt::Key_Up);
-    EXPECT_EQ(Images(), images + 5);
+    const X3Quaternion rotation = fenetre->Rotation;
+    const double z0 = fenetre->Z0_recentrage;
+    for (int i = 0; i < 5; ++i)
+        GetParam().pas(*fenetre);
+    EXPECT_EQ(Images(), images);
     EXPECT_TRUE(QTest::qWaitFor([&] { return fenetre->Surface->NbLectures() > lectures; }));
     QTest::qWait(100);
+    EXPECT_EQ(Images(), images + 1);
     EXPECT_EQ(fenetre->Surface->NbLectures(), lectures + 1);
+    EXPECT_TRUE(fenetre->Rotation.W != rotation.W || fenetre->Z0_recentrage != z0);
 
     Surface3D* surface = fenetre->Surface;
     const QPoint coin = surface->mapToGlobal(QPoint(0, 0));
@@ -843,7 +958,20 @@ TEST_F(WindGraph3DTest, KeyBurstIsReadBackOnceAndShowsItsLastFrame)
         for (int x = 0; x < ecran.width(); ++x)
             differents += ecran.pixel(x, y) != tampon.pixel(x, y) ? 1 : 0;
     EXPECT_EQ(differents, 0);
+    EXPECT_EQ(PixelsDifferents(*fenetre), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestes, RafaleTest,
+    ::testing::Values(CasRafale{"AltGauche", Touche(Qt::Key_Left, Qt::AltModifier)},
+                      CasRafale{"MoletteAlt", Molette({0, 120}, Qt::AltModifier)},
+                      CasRafale{"Glisse",
+                                [](WindGraph3D& w) {
+                                    QTest::mousePress(w.Surface, Qt::LeftButton, {}, QPoint(50, 50));
+                                    QTest::mouseMove(w.Surface, QPoint(60, 55));
+                                    QTest::mouseRelease(w.Surface, Qt::LeftButton, {}, QPoint(60, 55));
+                                }}),
+    [](const auto& info) { return std::string(info.param.nom); });
 
 class WindGraph3DPixelTest : public WindGraph3DTest {
 protected:
