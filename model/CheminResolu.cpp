@@ -133,7 +133,7 @@ int CheminResolu::Resout(const std::string& chemin)
             ssize_t n = 0;
             if (++sauts > kSautsMax)
                 erreur = ELOOP;
-            else if (!PeutSuivre(etat))
+            else if (!PermisDansDossier(m_Dossier, etat.st_uid))
                 erreur = EACCES;
             else if ((n = ::readlinkat(fd, "", cible, sizeof cible)) < 0)
                 erreur = errno;
@@ -178,13 +178,13 @@ void CheminResolu::Entre(int fd, std::string chemin)
     m_Chemin = std::move(chemin);
 }
 
-bool CheminResolu::PeutSuivre(const struct stat& lien) const
+bool CheminResolu::PermisDansDossier(int dossier, uid_t proprietaire)
 {
-    struct stat dossier {};
-    if (::fstat(m_Dossier, &dossier) != 0)
+    struct stat etat {};
+    if (::fstat(dossier, &etat) != 0)
         return false;
-    const bool protege = (dossier.st_mode & S_ISVTX) && (dossier.st_mode & S_IWOTH);
-    return !protege || lien.st_uid == ::geteuid() || lien.st_uid == dossier.st_uid;
+    const bool protege = (etat.st_mode & S_ISVTX) && (etat.st_mode & S_IWOTH);
+    return !protege || proprietaire == ::geteuid() || proprietaire == etat.st_uid;
 }
 
 CheminResolu::Emplacement CheminResolu::Lieu() const

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-struct stat;
-
 // Where a path leads, found as the kernel finds it, one component at a time:
 // "lien/.." is the parent of the link's target, not the folder that holds
 // the link, and every link on the way is followed, up to a name in a folder
@@ -60,11 +58,16 @@ public:
     // on, for the calls that take no descriptor.
     static std::string CheminDescripteur(int fd);
 
+    // False when the folder is sticky and anyone may write it, and what of
+    // that owner stands in it belongs neither to the one who acts nor to the
+    // folder's owner: the kernel's protection of such links and files, held
+    // whatever this system's setting.
+    static bool PermisDansDossier(int dossier, uid_t proprietaire);
+
 private:
     int Resout(const std::string& chemin);
     // Makes fd, open on the folder reached by chemin, the folder walked.
     void Entre(int fd, std::string chemin);
-    bool PeutSuivre(const struct stat& lien) const;
 
     int m_Dossier = -1;
     int m_Erreur = 0;

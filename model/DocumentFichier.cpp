@@ -103,19 +103,6 @@ bool LitAncien(const CheminResolu& resolu, DroitsFichier& ancien, bool& existe)
     return ok && ancien.Connu;
 }
 
-// In a sticky folder that anyone may write, a file is replaced only when it
-// belongs to the one who saves or to the folder's owner, as the kernel's
-// protection of such files has it, whatever this system's setting: another
-// user's file put there first would otherwise choose who reads the document.
-bool PeutRemplacer(int dossier, const DroitsFichier& ancien)
-{
-    struct stat etat {};
-    if (::fstat(dossier, &etat) != 0)
-        return false;
-    const bool protege = (etat.st_mode & S_ISVTX) && (etat.st_mode & S_IWOTH);
-    return !protege || ancien.Proprietaire == ::geteuid() || ancien.Proprietaire == etat.st_uid;
-}
-
 bool EstTemporaireDe(std::string_view nom, std::string_view prefixe)
 {
     if (nom.size() != prefixe.size() + kChiffresTemporaire + 1 || nom.substr(0, prefixe.size()) != prefixe
@@ -220,7 +207,9 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau, CheminResolu::E
     const char* nom = resolu.Nom().c_str();
     DroitsFichier ancien;
     bool existe = false;
-    if (!LitAncien(resolu, ancien, existe) || (existe && !PeutRemplacer(dossier, ancien)))
+    // Another user's file put first in a sticky folder would otherwise
+    // choose who reads the document.
+    if (!LitAncien(resolu, ancien, existe) || (existe && !CheminResolu::PermisDansDossier(dossier, ancien.Proprietaire)))
         return false;
     // The rename would replace a file the user may not write, and the
     // folder's permission is what lets a rename happen at all: both are asked

@@ -131,9 +131,8 @@ public:
     void EffaceCellule();
 
     // Stores the entry in the selected slot; never recalculates nor moves the
-    // selection: the callers do. False when it left without reaching the
-    // slot (no selection, or an empty entry on an empty slot).
-    bool ValidEdit();
+    // selection: the callers do.
+    void ValidEdit();
     void SelCellule(int64_t column, int64_t row);
 
 protected:
@@ -154,9 +153,6 @@ private:
     void PlaceControles();
     void StockeGeometrie();
     void NouvelleForme(std::shared_ptr<CCellule> cellule);
-    // After a validation: the grid is recalculated in any case, and the 3D
-    // windows on it draw again once the entry reached the slot.
-    void RecalculeApresSaisie(bool slotAtteint);
 
     CTableauVue* m_Tableau = nullptr;
     QScrollBar* m_ScrollBarHori = nullptr;

@@ -99,13 +99,13 @@ void Fenetre1::SelCellule(int64_t column, int64_t row)
     Tableau().EditCell(column, row);
 }
 
-bool Fenetre1::ValidEdit()
+void Fenetre1::ValidEdit()
 {
     // Cut to what a document record holds, before it is classified, so the
     // cell's kind matches the text it keeps.
     std::string s = Module1::TexteCellule(m_Saisie->text().toStdString());
     if (!SelectionDansGrille())
-        return false;
+        return;
     CTableau& t = Tableau();
     const int64_t r = t.yCell - 1;
     const int64_t c = t.xCell - 1;
@@ -114,7 +114,7 @@ bool Fenetre1::ValidEdit()
     if (!cellule) {
         switch (Classe(s)) {
         case Entree::Vide:
-            return false;
+            return;
         case Entree::Formule:
         case Entree::Nombre:
             cellule = NouveauNombre(s);
@@ -165,15 +165,6 @@ bool Fenetre1::ValidEdit()
         t.Modif = true;
         break;
     }
-    return true;
-}
-
-void Fenetre1::RecalculeApresSaisie(bool slotAtteint)
-{
-    if (slotAtteint)
-        WindGraph3D::TableauChange(Tableau());
-    else
-        Tableau().Calcul();
 }
 
 void Fenetre1::Tableau_ClickCell(int64_t column, int64_t row)
@@ -184,7 +175,8 @@ void Fenetre1::Tableau_ClickCell(int64_t column, int64_t row)
 
 bool Fenetre1::Validation_MouseDown(int64_t, int64_t)
 {
-    RecalculeApresSaisie(ValidEdit());
+    ValidEdit();
+    WindGraph3D::TableauChange(Tableau());
     return false;
 }
 
@@ -223,12 +215,11 @@ bool Fenetre1::Tableau_KeyDown(const QString& key, bool shift)
 bool Fenetre1::Saisie_KeyDown(const QString& key, bool shift)
 {
     CTableau& t = Tableau();
-    bool slotAtteint = false;
     if (key == kReturn || key == kEnter) {
-        slotAtteint = ValidEdit();
+        ValidEdit();
         t.NextRangee();
     } else if (key == kTab) {
-        slotAtteint = ValidEdit();
+        ValidEdit();
         if (shift)
             t.PrecColonne();
         else
@@ -238,6 +229,6 @@ bool Fenetre1::Saisie_KeyDown(const QString& key, bool shift)
     }
     SelCellule(t.xCell, t.yCell);
     m_Tableau->setFocus(Qt::OtherFocusReason);
-    RecalculeApresSaisie(slotAtteint);
+    WindGraph3D::TableauChange(t);
     return true;
 }
