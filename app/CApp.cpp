@@ -65,13 +65,13 @@ QString ChoixParDialogue()
 // The document's bytes and where its path led, or an empty result with the
 // reason told to the user. Only a regular file is opened: a FIFO nobody
 // writes would hang the program.
-bool LitDocument(const QString& chemin, std::string& bytes, CheminResolu::Emplacement& lieu)
+bool LitDocument(const QString& chemin, std::string& bytes, DocumentFichier::Origine& origine)
 {
     const DocumentFichier::Lecture lecture = DocumentFichier::Lit(CheminOctets::EnOctets(chemin).toStdString(), bytes);
     QString raison;
     switch (lecture.etat) {
     case DocumentFichier::Lecture::Etat::Lu:
-        lieu = lecture.lieu;
+        origine = lecture.origine;
         return true;
     case DocumentFichier::Lecture::Etat::Erreur:
         raison = RaisonSysteme(lecture.erreur);
@@ -227,8 +227,8 @@ Fenetre1* CApp::Event_DocumentOpened(const QString& fichier)
     if (fichier.isEmpty())
         return nullptr;
     std::string bytes;
-    CheminResolu::Emplacement lieu;
-    if (!LitDocument(fichier, bytes, lieu))
+    DocumentFichier::Origine origine;
+    if (!LitDocument(fichier, bytes, origine))
         return nullptr;
     const QPointer<QMdiSubWindow> devant = m_Zone->activeSubWindow();
     auto* fenetre = new Fenetre1;
@@ -248,7 +248,7 @@ Fenetre1* CApp::Event_DocumentOpened(const QString& fichier)
     }
     if (lecture == CTableau::Lecture::Complete) {
         fenetre->myFolderItem = CheminOctets::Absolu(fichier);
-        fenetre->LieuDocument = lieu;
+        fenetre->OrigineDocument = origine;
         fenetre->setWindowTitle(CheminOctets::NomAffiche(fichier));
     }
     fenetre->AjusteAuTableau();

@@ -1,9 +1,10 @@
 #include "model/CheminResolu.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <deque>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,10 +38,16 @@ std::string Dans(const std::string& dossier, const std::string& nom)
     return dossier == "/" ? "/" + nom : dossier + "/" + nom;
 }
 
+// The parent's path. A working folder whose path the system could not give
+// is ".", and what lies above it is reached through "..".
 std::string Parent(const std::string& dossier)
 {
+    if (dossier == "." || dossier == ".." || (dossier.size() > 3 && dossier.compare(dossier.size() - 3, 3, "/..") == 0))
+        return dossier == "." ? ".." : dossier + "/..";
     const size_t barre = dossier.find_last_of('/');
-    return barre == 0 || barre == std::string::npos ? "/" : dossier.substr(0, barre);
+    if (barre == std::string::npos)
+        return ".";
+    return barre == 0 ? "/" : dossier.substr(0, barre);
 }
 
 int OuvreDossier(int depuis, const char* nom)
@@ -72,33 +79,20 @@ int CheminResolu::Resout(const std::string& chemin)
 {
     if (chemin.empty())
         return ENOENT;
-    char ici[PATH_MAX] = "/";
-    if (chemin[0] != '/') {
-        if (!::getcwd(ici, sizeof ici))
-            return errno;
-        // A working folder that was removed has no path.
-        if (ici[0] != '/')
-            return ENOENT;
-    }
-    const int depart = OuvreDossier(AT_FDCWD, chemin[0] == '/' ? "/" : ".");
-    if (depart < 0)
-        return errno;
-    Entre(depart, ici);
-
+    if (const int erreur = Depart(chemin))
+        return erreur;
     std::deque<std::string> reste;
     Empile(reste, chemin);
     int sauts = 0;
     bool finParLien = false;
     while (!reste.empty()) {
-        const std::string composant = reste.front();
+        const std::string composant = std::move(reste.front());
         reste.pop_front();
         const bool dernier = reste.empty();
         if (composant == "." || composant == "..") {
             if (composant == "..") {
-                const int parent = OuvreDossier(m_Dossier, "..");
-                if (parent < 0)
-                    return errno;
-                Entre(parent, Parent(m_Chemin));
+                if (const int erreur = Remonte())
+                    return erreur;
             }
             if (dernier)
                 m_Nom = ".";
@@ -118,54 +112,97 @@ int CheminResolu::Resout(const std::string& chemin)
         // what is asked below is what is then read or entered.
         const int fd = ::openat(m_Dossier, composant.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
-            // Nothing at the path yet: a save makes the file. A link that
-            // leads nowhere is refused rather than made to lead somewhere.
-            if (dernier && errno == ENOENT && !finParLien) {
-                m_Nom = composant;
-                return 0;
-            }
-            return errno;
-        }
-        struct stat etat {};
-        int erreur = ::fstat(fd, &etat) == 0 ? 0 : errno;
-        if (!erreur && S_ISLNK(etat.st_mode)) {
-            char cible[PATH_MAX];
-            ssize_t n = 0;
-            if (++sauts > kSautsMax)
-                erreur = ELOOP;
-            else if (!PermisDansDossier(m_Dossier, etat.st_uid))
-                erreur = EACCES;
-            else if ((n = ::readlinkat(fd, "", cible, sizeof cible)) < 0)
-                erreur = errno;
-            else if (n == 0 || static_cast<size_t>(n) >= sizeof cible)
-                erreur = n == 0 ? ENOENT : ENAMETOOLONG;
-            ::close(fd);
-            if (erreur)
-                return erreur;
-            m_Liens.push_back(Dans(m_Chemin, composant));
-            const std::string lien(cible, static_cast<size_t>(n));
-            if (lien[0] == '/') {
-                const int racine = OuvreDossier(AT_FDCWD, "/");
-                if (racine < 0)
-                    return errno;
-                Entre(racine, "/");
-            }
-            Empile(reste, lien);
-            finParLien = finParLien || dernier;
-            continue;
-        }
-        if (!erreur && dernier) {
-            ::close(fd);
+            if (!dernier || errno != ENOENT)
+                return errno;
+            // A link that leads nowhere is refused rather than made, by the
+            // save, to lead somewhere.
+            if (finParLien)
+                return ENOENT;
+            // Nothing at the path yet: a save makes the file.
             m_Nom = composant;
             return 0;
         }
-        if (!erreur && !S_ISDIR(etat.st_mode))
-            erreur = ENOTDIR;
-        if (erreur) {
+        struct stat etat {};
+        if (::fstat(fd, &etat) != 0) {
+            const int erreur = errno;
             ::close(fd);
             return erreur;
         }
-        Entre(fd, Dans(m_Chemin, composant));
+        if (S_ISLNK(etat.st_mode)) {
+            std::string cible;
+            const int erreur = ++sauts > kSautsMax ? ELOOP : SuitLien(fd, etat.st_uid, cible);
+            ::close(fd);
+            if (erreur)
+                return erreur;
+            Empile(reste, cible);
+            finParLien = finParLien || dernier;
+        } else if (dernier) {
+            ::close(fd);
+            m_Nom = composant;
+        } else if (!S_ISDIR(etat.st_mode)) {
+            ::close(fd);
+            return ENOTDIR;
+        } else {
+            Entre(fd, Dans(m_Chemin, composant));
+        }
+    }
+    return 0;
+}
+
+// Opens the folder the walk starts from: the root, or the working folder
+// itself, whose path may be longer than any buffer of PATH_MAX.
+int CheminResolu::Depart(const std::string& chemin)
+{
+    const bool absolu = chemin[0] == '/';
+    std::string ici = "/";
+    if (!absolu) {
+        const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+        // A working folder that was removed has no path, nor anything in it.
+        if (!cwd && errno == ENOENT)
+            return ENOENT;
+        if (cwd && cwd.get()[0] != '/')
+            return ENOENT;
+        // One the system cannot name (a folder above it that may not be
+        // read) is still walked from; the path kept is then relative to it.
+        ici = cwd ? cwd.get() : ".";
+    }
+    const int depart = OuvreDossier(AT_FDCWD, absolu ? "/" : ".");
+    if (depart < 0)
+        return errno;
+    Entre(depart, std::move(ici));
+    return 0;
+}
+
+int CheminResolu::Remonte()
+{
+    const int parent = OuvreDossier(m_Dossier, "..");
+    if (parent < 0)
+        return errno;
+    Entre(parent, Parent(m_Chemin));
+    return 0;
+}
+
+// Reads the link lien, owned by proprietaire, in the folder walked, and
+// puts the walk where its target starts. 0, or why it may not be followed.
+int CheminResolu::SuitLien(int lien, uid_t proprietaire, std::string& cible)
+{
+    // Another user's link in a sticky folder anyone may write.
+    if (!PermisDansDossier(m_Dossier, proprietaire))
+        return EACCES;
+    char tampon[PATH_MAX];
+    const ssize_t n = ::readlinkat(lien, "", tampon, sizeof tampon);
+    if (n < 0)
+        return errno;
+    if (n == 0)
+        return ENOENT;
+    if (static_cast<size_t>(n) >= sizeof tampon)
+        return ENAMETOOLONG;
+    cible.assign(tampon, static_cast<size_t>(n));
+    if (cible[0] == '/') {
+        const int racine = OuvreDossier(AT_FDCWD, "/");
+        if (racine < 0)
+            return errno;
+        Entre(racine, "/");
     }
     return 0;
 }
@@ -195,23 +232,13 @@ CheminResolu::Emplacement CheminResolu::Lieu() const
         return lieu;
     lieu.Dossier = m_Chemin;
     lieu.Proprietaire = dossier.st_uid;
-    lieu.Liens = m_Liens;
+    lieu.Peripherique = static_cast<uint64_t>(dossier.st_dev);
+    lieu.Inode = static_cast<uint64_t>(dossier.st_ino);
     lieu.Nom = m_Nom;
     return lieu;
 }
 
 bool CheminResolu::Emplacement::MemeEndroit(const Emplacement& avant) const
 {
-    if (Dossier != avant.Dossier || Proprietaire != avant.Proprietaire || Nom != avant.Nom)
-        return false;
-    for (const std::string& lien : Liens) {
-        if (std::find(avant.Liens.begin(), avant.Liens.end(), lien) == avant.Liens.end())
-            return false;
-    }
-    return true;
-}
-
-std::string CheminResolu::CheminDescripteur(int fd)
-{
-    return "/proc/self/fd/" + std::to_string(fd);
+    return Dossier == avant.Dossier && Proprietaire == avant.Proprietaire && Nom == avant.Nom;
 }

@@ -1,9 +1,8 @@
 #pragma once
-#include "model/DroitsFichier.h"
-
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include <sys/types.h>
 
 // Where a path leads, found as the kernel finds it, one component at a time:
 // "lien/.." is the parent of the link's target, not the folder that holds
@@ -18,23 +17,24 @@
 // steer a save onto someone's file.
 class CheminResolu {
 public:
-    // Where a resolution ended, comparable with a later one by what a folder
-    // made again cannot fake: the folder's path with every link and ".."
-    // resolved, its owner, the links followed on the way, and the name. A
-    // folder made again by its owner is the same place.
+    // Where a resolution ended: the folder's path with every link and ".."
+    // resolved, its owner, the name in it, and which folder it was.
     struct Emplacement {
         std::string Dossier;
         uid_t Proprietaire = 0;
-        std::vector<std::string> Liens;   // where each link followed stood, resolved
-        std::string Nom;                  // empty: not known
-        // The file at the name when the document was read or last saved.
-        DroitsFichier Fichier;
+        uint64_t Peripherique = 0;
+        uint64_t Inode = 0;
+        std::string Nom;   // empty: not known
 
         bool Connu() const { return !Nom.empty(); }
-        // This place, found now, is the one found before: the same folder
-        // and name, reached through no link that was not on the way then
-        // (a path spelt without one of them still is).
+        // The same folder path, folder owner and name: a place that a folder
+        // made again at the path by its owner still is.
         bool MemeEndroit(const Emplacement& avant) const;
+        // The very folder found before, not one made again or moved there.
+        bool MemeDossier(const Emplacement& avant) const
+        {
+            return Peripherique == avant.Peripherique && Inode == avant.Inode;
+        }
     };
 
     explicit CheminResolu(const std::string& chemin);
@@ -49,14 +49,10 @@ public:
 
     // The folder, open for the *at() calls only (O_PATH), and the name in
     // it; that name is not a link and may not exist yet. "." when the path
-    // names a folder.
+    // names a folder by ending with "/", "." or "..".
     int Dossier() const { return m_Dossier; }
     const std::string& Nom() const { return m_Nom; }
     Emplacement Lieu() const;
-
-    // The path through which the system reaches what the descriptor is open
-    // on, for the calls that take no descriptor.
-    static std::string CheminDescripteur(int fd);
 
     // False when the folder is sticky and anyone may write it, and what of
     // that owner stands in it belongs neither to the one who acts nor to the
@@ -66,12 +62,14 @@ public:
 
 private:
     int Resout(const std::string& chemin);
+    int Depart(const std::string& chemin);
+    int Remonte();
+    int SuitLien(int lien, uid_t proprietaire, std::string& cible);
     // Makes fd, open on the folder reached by chemin, the folder walked.
     void Entre(int fd, std::string chemin);
 
     int m_Dossier = -1;
     int m_Erreur = 0;
     std::string m_Chemin;   // m_Dossier's path, resolved
-    std::vector<std::string> m_Liens;
     std::string m_Nom;
 };

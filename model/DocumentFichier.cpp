@@ -174,7 +174,7 @@ Lecture Lit(const std::string& chemin, std::string& bytes)
     else
         lecture.etat = Lecture::Etat::Lu;
     if (lecture.etat == Lecture::Etat::Lu) {
-        lecture.lieu = fichier.Lieu();
+        lecture.origine = {fichier.Lieu(), fichier.Droits()};
     } else {
         bytes.clear();
         bytes.shrink_to_fit();
@@ -193,15 +193,15 @@ bool LireFichier(const std::string& chemin, std::string& bytes)
 // two documents, never a mix. Everything is done in the folder the path led
 // to, through its descriptor: a name swapped meanwhile for a link is
 // replaced itself, never followed.
-bool EcrireFichier(const std::string& chemin, CTableau& tableau, CheminResolu::Emplacement* lieu)
+bool EcrireFichier(const std::string& chemin, CTableau& tableau, Origine* origine)
 {
     const CheminResolu resolu(chemin);
     // "." is a path that names a folder.
     if (!resolu.Ok() || resolu.Nom() == ".")
         return false;
-    CheminResolu::Emplacement ici = resolu.Lieu();
-    const bool connu = lieu && lieu->Connu();
-    if (connu && !ici.MemeEndroit(*lieu))
+    Origine ici{resolu.Lieu(), {}};
+    const bool connue = origine && origine->Connue();
+    if (connue && !ici.lieu.MemeEndroit(origine->lieu))
         return false;
     const int dossier = resolu.Dossier();
     const char* nom = resolu.Nom().c_str();
@@ -210,6 +210,12 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau, CheminResolu::E
     // Another user's file put first in a sticky folder would otherwise
     // choose who reads the document.
     if (!LitAncien(resolu, ancien, existe) || (existe && !CheminResolu::PermisDansDossier(dossier, ancien.Proprietaire)))
+        return false;
+    // A folder put in the place of the document's own (moved there by
+    // someone who may write its parent) holds other documents: only the
+    // document itself is replaced there, or a name that holds nothing yet.
+    const DroitsFichier avant = connue ? origine->fichier : DroitsFichier();
+    if (connue && existe && !ici.lieu.MemeDossier(origine->lieu) && !avant.MemeFichier(ancien))
         return false;
     // The rename would replace a file the user may not write, and the
     // folder's permission is what lets a rename happen at all: both are asked
@@ -221,10 +227,9 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau, CheminResolu::E
     // longer the file read or last saved, someone else may have put it
     // there: it may take rights away, never add any.
     DroitsFichier droits = ancien;
-    const DroitsFichier avant = connu ? lieu->Fichier : DroitsFichier();
-    const bool remplace = connu && avant.Connu && !avant.MemeFichier(ancien);
+    const bool remplace = connue && avant.Connu && !avant.MemeFichier(ancien);
     if (remplace)
-        droits = avant.Bornes(existe ? ancien.Mode : DroitsFichier::ModeNouveau(dossier));
+        droits = avant.Bornes(existe ? ancien : DroitsFichier::Nouveau(dossier, avant.Proprietaire, avant.Groupe));
 
     // SaveTableau clears Modif, which must stay set unless the file is replaced.
     const bool modif = tableau.Modif;
@@ -247,7 +252,7 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau, CheminResolu::E
     ok = ok && (existe || remplace ? droits.Donne(fd) : ::fchmod(fd, DroitsFichier::ModeNouveau(dossier)) == 0);
     ok = ok && ::fsync(fd) == 0;
     if (ok)
-        ici.Fichier = DroitsFichier::De(fd);
+        ici.fichier = DroitsFichier::De(fd);
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::renameat(dossier, temporaire.c_str(), dossier, nom) == 0;
     if (!ok) {
@@ -255,8 +260,8 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau, CheminResolu::E
         tableau.Modif = modif;
         return false;
     }
-    if (lieu)
-        *lieu = ici;
+    if (origine)
+        *origine = ici;
     // The rename itself reaches the disk only with its folder.
     const int lecture = ::openat(dossier, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lecture >= 0) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "model/CheminResolu.h"
+#include "model/DroitsFichier.h"
 
 #include <cstddef>
 #include <string>
@@ -15,6 +16,15 @@ namespace DocumentFichier {
 // cells stays under 90 MB); a larger file is refused before it is read.
 constexpr size_t kTailleMax = size_t{128} * 1024 * 1024;
 
+// Where a document was read or last saved: where its path led, and the file
+// it was. The next save compares both with what it finds.
+struct Origine {
+    CheminResolu::Emplacement lieu;
+    DroitsFichier fichier;
+
+    bool Connue() const { return lieu.Connu(); }
+};
+
 // What reading a document file came to.
 struct Lecture {
     enum class Etat {
@@ -25,7 +35,7 @@ struct Lecture {
     };
     Etat etat = Etat::Erreur;
     int erreur = 0;
-    CheminResolu::Emplacement lieu;   // where the path led, once read
+    Origine origine;   // once read
 };
 
 // The whole file in bytes, which stay empty unless it was read.
@@ -39,21 +49,24 @@ bool LireFichier(const std::string& chemin, std::string& bytes);
 // and Modif are then left as they were and nothing stays behind.
 //
 // The path is resolved as CheminResolu does, links followed: the file they
-// name is replaced, the links stay. lieu, when known, is where the path led
-// when the document was read or last saved; a path that now leads elsewhere
-// (a link put in the file's place or on the way, a folder of another owner)
-// is not written, and false is returned. After a save lieu holds where the
-// path leads, and the file saved, for the next one.
+// name is replaced, the links stay. origine, when known, is where the
+// document was read or last saved. A path that now leads elsewhere (a link
+// put in the file's place, a folder of another owner) is not written, nor is
+// a file at the name in a folder that is not the one of origine, unless it is
+// the document's own file: false is returned. After a save origine holds
+// where the path leads and the file saved, for the next one.
 //
 // The new file has the old one's owner and group as far as the system lets
 // the user give them, its mode without set-id bits, and its ACL; a group
 // that cannot be kept gets no rights, an owner who cannot be kept keeps hers
-// by name. When the file at the name is no longer the one in lieu, the new
-// file grants no more than that one did. In a sticky folder anyone may
-// write, another user's file at the name is not replaced. A new file has the
-// mode the user's umask or the folder's default ACL give. A save that
-// succeeds removes the temporaries that killed saves of the same document
-// left in its folder an hour or more before.
-bool EcrireFichier(const std::string& chemin, CTableau& tableau, CheminResolu::Emplacement* lieu = nullptr);
+// by name where the group and the others would not give them to her. When
+// the file at the name is no longer the one in origine, the new file gives
+// no user and no group more than both files did (than that one and a new
+// file, when none stands there). In a sticky folder anyone may write,
+// another user's file at the name is not replaced. A new file has the mode
+// the user's umask or the folder's default ACL give. A save that succeeds
+// removes the temporaries that killed saves of the same document left in its
+// folder an hour or more before.
+bool EcrireFichier(const std::string& chemin, CTableau& tableau, Origine* origine = nullptr);
 
 } // namespace DocumentFichier

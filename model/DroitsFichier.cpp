@@ -1,6 +1,6 @@
 #include "model/DroitsFichier.h"
 
-#include "model/CheminResolu.h"
+#include "model/CheminDescripteur.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -113,28 +115,217 @@ std::vector<Entree> EntreesDuMode(mode_t mode)
     return {{kProprietaire, (mode >> 6) & 07u}, {kGroupe, (mode >> 3) & 07u}, {kAutres, mode & 07u}};
 }
 
-// A named entry giving uid the rights droits. The mask must let them
-// through: every other entry it limits first takes what it let through, so
-// that a wider mask gives no one else more.
-void AjouteUtilisateur(std::vector<Entree>& entrees, uid_t uid, unsigned droits)
+// The groups of a user as the system checks them: the process's own for the
+// one who saves, those the system lists for another. Not known for a user
+// without an account.
+struct Groupes {
+    bool connus = false;
+    std::vector<gid_t> liste;
+
+    bool Contient(gid_t gid) const { return std::find(liste.begin(), liste.end(), gid) != liste.end(); }
+};
+
+Groupes GroupesDe(uid_t uid)
 {
-    int masque = Droits(entrees, kMasque);
-    if (masque < 0) {
-        masque = std::max(Droits(entrees, kGroupe), 0);
-        entrees.push_back({kMasque, static_cast<unsigned>(masque)});
+    Groupes groupes;
+    if (uid == ::geteuid()) {
+        const int n = ::getgroups(0, nullptr);
+        groupes.liste.resize(static_cast<size_t>(std::max(n, 0)));
+        const int lus = n > 0 ? ::getgroups(n, groupes.liste.data()) : 0;
+        groupes.liste.resize(static_cast<size_t>(std::max(lus, 0)));
+        groupes.liste.push_back(::getegid());
+        groupes.connus = lus >= 0;
+        return groupes;
     }
-    for (Entree& e : entrees) {
+    std::vector<char> tampon(16384);
+    passwd compte {};
+    passwd* trouve = nullptr;
+    while (::getpwuid_r(uid, &compte, tampon.data(), tampon.size(), &trouve) == ERANGE && tampon.size() < (1u << 24))
+        tampon.resize(tampon.size() * 2);
+    if (!trouve)
+        return groupes;
+    int n = 32;
+    groupes.liste.resize(static_cast<size_t>(n));
+    while (::getgrouplist(compte.pw_name, compte.pw_gid, groupes.liste.data(), &n) < 0) {
+        if (static_cast<size_t>(n) <= groupes.liste.size())
+            return groupes;
+        groupes.liste.resize(static_cast<size_t>(n));
+    }
+    groupes.liste.resize(static_cast<size_t>(n));
+    groupes.connus = true;
+    return groupes;
+}
+
+// A file's rights as the system checks them: its owner, its group, and the
+// entries of its ACL or those its mode stands for.
+struct Regles {
+    uid_t proprietaire = 0;
+    gid_t groupe = 0;
+    std::vector<Entree> entrees;
+
+    unsigned Classe(unsigned tag) const { return static_cast<unsigned>(std::max(Droits(entrees, tag), 0)); }
+    unsigned Effectifs(const Entree& e) const
+    {
+        const int masque = Droits(entrees, kMasque);
+        return masque < 0 ? e.droits : e.droits & static_cast<unsigned>(masque);
+    }
+    gid_t GroupeDe(const Entree& e) const { return e.tag == kGroupe ? groupe : static_cast<gid_t>(e.id); }
+    const Entree* Nomme(unsigned tag, uint32_t id) const
+    {
+        for (const Entree& e : entrees) {
+            if (e.tag == tag && e.id == id)
+                return &e;
+        }
+        return nullptr;
+    }
+    const Entree* DuGroupe(gid_t gid) const
+    {
+        return gid == groupe ? Nomme(kGroupe, 0xFFFFFFFF) : Nomme(kGroupeNomme, static_cast<uint32_t>(gid));
+    }
+
+    // What the user gets, as the system decides it: as the owner, by name,
+    // through the entries of his groups, or as one of the others. For a user
+    // whose groups are not known, the least or the most he may get.
+    unsigned PourUtilisateur(uid_t uid, const Groupes& groupes, bool auPlus) const
+    {
+        if (uid == proprietaire)
+            return Classe(kProprietaire);
+        if (const Entree* e = Nomme(kUtilisateur, static_cast<uint32_t>(uid)))
+            return Effectifs(*e);
+        bool sien = false;
+        unsigned siens = 0, tous = 0, communs = 07;
+        for (const Entree& e : entrees) {
+            if (e.tag != kGroupe && e.tag != kGroupeNomme)
+                continue;
+            tous |= Effectifs(e);
+            communs &= Effectifs(e);
+            if (groupes.Contient(GroupeDe(e))) {
+                sien = true;
+                siens |= Effectifs(e);
+            }
+        }
+        if (groupes.connus)
+            return sien ? siens : Classe(kAutres);
+        return auPlus ? Classe(kAutres) | tous : Classe(kAutres) & communs;
+    }
+
+    // The least a member of the group gets who is neither the owner nor
+    // named: what its entry gives, or, without one, what the others get and
+    // any other group of his may give.
+    unsigned PourGroupe(gid_t gid) const
+    {
+        if (const Entree* e = DuGroupe(gid))
+            return Effectifs(*e);
+        unsigned communs = Classe(kAutres);
+        for (const Entree& e : entrees) {
+            if (e.tag == kGroupe || e.tag == kGroupeNomme)
+                communs &= Effectifs(e);
+        }
+        return communs;
+    }
+};
+
+Regles ReglesDe(const DroitsFichier& droits)
+{
+    Regles regles{droits.Proprietaire, droits.Groupe, {}};
+    if (droits.EtatAcl == DroitsFichier::Acl::Presente)
+        regles.entrees = Entrees(droits.OctetsAcl);
+    else
+        regles.entrees = EntreesDuMode(droits.EtatAcl == DroitsFichier::Acl::Inconnue ? droits.Mode & 0700 : droits.Mode);
+    return regles;
+}
+
+// The rights of a file of that owner and group that give each user and each
+// group no more than both a and b give them. The users and groups a names
+// keep their entries; the owner of a, when she is not that owner, is named
+// where the group and the others would not give her just what she had; any
+// other user or group gets an entry only where he would otherwise get more.
+// The group of a that the file cannot keep gets nothing. gardeAncienne tells
+// whether the owner of a keeps rights through her entry alone.
+Regles Commun(const Regles& a, const Regles& b, uid_t proprietaire, gid_t groupe, bool& gardeAncienne)
+{
+    const auto PourUtilisateur = [&](uid_t uid, const Groupes& groupes) {
+        return a.PourUtilisateur(uid, groupes, false) & b.PourUtilisateur(uid, groupes, false);
+    };
+    const auto PourGroupe = [&](gid_t gid) { return a.PourGroupe(gid) & b.PourGroupe(gid); };
+
+    Regles n{proprietaire, groupe, {}};
+    n.entrees.push_back({kProprietaire, PourUtilisateur(proprietaire, GroupesDe(proprietaire))});
+    n.entrees.push_back({kGroupe, groupe == a.groupe ? PourGroupe(groupe) : 0u});
+    n.entrees.push_back({kAutres, a.Classe(kAutres) & b.Classe(kAutres)});
+
+    // The groups first: what a user gets through them decides whether he
+    // must be named.
+    const auto NommeGroupe = [&](gid_t gid, bool garde) {
+        if (gid == groupe || n.DuGroupe(gid))
+            return;
+        const unsigned droits = PourGroupe(gid);
+        if (garde || (n.Classe(kAutres) & ~droits) != 0)
+            n.entrees.push_back({kGroupeNomme, droits, static_cast<uint32_t>(gid)});
+    };
+    for (const Entree& e : a.entrees) {
+        if (e.tag == kGroupeNomme)
+            NommeGroupe(static_cast<gid_t>(e.id), true);
+    }
+    NommeGroupe(a.groupe, false);
+    for (const Entree& e : b.entrees) {
+        if (e.tag == kGroupeNomme)
+            NommeGroupe(static_cast<gid_t>(e.id), false);
+    }
+    NommeGroupe(b.groupe, false);
+
+    enum class Genre { Garde, Ancienne, Borne };
+    gardeAncienne = false;
+    const auto NommeUtilisateur = [&](uid_t uid, Genre genre) {
+        if (uid == proprietaire || n.Nomme(kUtilisateur, static_cast<uint32_t>(uid)))
+            return;
+        const Groupes groupes = GroupesDe(uid);
+        const unsigned droits = PourUtilisateur(uid, groupes);
+        const unsigned auMoins = n.PourUtilisateur(uid, groupes, false);
+        const unsigned auPlus = n.PourUtilisateur(uid, groupes, true);
+        bool nomme = (auPlus & ~droits) != 0;
+        if (genre == Genre::Garde)
+            nomme = true;
+        else if (genre == Genre::Ancienne && (droits & ~auMoins) != 0)
+            nomme = gardeAncienne = true;
+        if (nomme)
+            n.entrees.push_back({kUtilisateur, droits, static_cast<uint32_t>(uid)});
+    };
+    for (const Entree& e : a.entrees) {
+        if (e.tag == kUtilisateur)
+            NommeUtilisateur(static_cast<uid_t>(e.id), Genre::Garde);
+    }
+    NommeUtilisateur(a.proprietaire, Genre::Ancienne);
+    for (const Entree& e : b.entrees) {
+        if (e.tag == kUtilisateur)
+            NommeUtilisateur(static_cast<uid_t>(e.id), Genre::Borne);
+    }
+    NommeUtilisateur(b.proprietaire, Genre::Borne);
+
+    // Each entry already holds what it gives: the mask lets all through.
+    unsigned masque = 0;
+    bool nommes = false;
+    for (const Entree& e : n.entrees) {
+        nommes = nommes || e.tag == kUtilisateur || e.tag == kGroupeNomme;
         if (e.tag == kUtilisateur || e.tag == kGroupe || e.tag == kGroupeNomme)
-            e.droits &= static_cast<unsigned>(masque);
+            masque |= e.droits;
     }
-    entrees.erase(std::remove_if(entrees.begin(), entrees.end(),
-                                 [uid](const Entree& e) { return e.tag == kUtilisateur && e.id == uid; }),
-                  entrees.end());
-    entrees.push_back({kUtilisateur, droits, static_cast<uint32_t>(uid)});
-    for (Entree& e : entrees) {
-        if (e.tag == kMasque)
-            e.droits |= droits;
-    }
+    if (nommes)
+        n.entrees.push_back({kMasque, masque});
+    return n;
+}
+
+// base, given the owner, group, mode and ACL of regles.
+DroitsFichier Avec(DroitsFichier base, const Regles& regles)
+{
+    base.Proprietaire = regles.proprietaire;
+    base.Groupe = regles.groupe;
+    const auto Classe = [&](unsigned tag) { return static_cast<mode_t>(regles.Classe(tag)); };
+    base.Mode = Classe(kProprietaire) << 6 | Classe(TagClasseGroupe(regles.entrees)) << 3 | Classe(kAutres);
+    const bool acl = Droits(regles.entrees, kMasque) >= 0;
+    base.EtatAcl = acl ? DroitsFichier::Acl::Presente : DroitsFichier::Acl::Absente;
+    base.OctetsAcl = acl ? Octets(regles.entrees) : std::string();
+    return base;
 }
 
 // An extended attribute of the file a descriptor is open on. An O_PATH one
@@ -144,7 +335,7 @@ DroitsFichier::Acl LitAttribut(int fd, const char* nom, std::string& valeur)
     const int drapeaux = ::fcntl(fd, F_GETFL);
     if (drapeaux < 0)
         return DroitsFichier::Acl::Inconnue;
-    const std::string chemin = CheminResolu::CheminDescripteur(fd);
+    const std::string chemin = CheminDescripteur(fd);
     const auto Lit = [&](void* tampon, size_t taille) {
         return (drapeaux & O_PATH) ? ::getxattr(chemin.c_str(), nom, tampon, taille)
                                    : ::fgetxattr(fd, nom, tampon, taille);
@@ -201,24 +392,20 @@ DroitsFichier DroitsFichier::De(int fd)
     return droits;
 }
 
-DroitsFichier DroitsFichier::Bornes(mode_t mode) const
+DroitsFichier DroitsFichier::Nouveau(int dossier, uid_t proprietaire, gid_t groupe)
 {
-    DroitsFichier bornes = *this;
-    bornes.Mode &= mode & 0777;
-    if (EtatAcl == Acl::Presente) {
-        std::vector<Entree> entrees = Entrees(OctetsAcl);
-        const unsigned groupe = TagClasseGroupe(entrees);
-        for (Entree& e : entrees) {
-            if (e.tag == kProprietaire)
-                e.droits &= (mode >> 6) & 07u;
-            else if (e.tag == groupe)
-                e.droits &= (mode >> 3) & 07u;
-            else if (e.tag == kAutres)
-                e.droits &= mode & 07u;
-        }
-        bornes.OctetsAcl = Octets(entrees);
-    }
-    return bornes;
+    DroitsFichier droits;
+    droits.Connu = true;
+    droits.Proprietaire = proprietaire;
+    droits.Groupe = groupe;
+    droits.Mode = ModeNouveau(dossier);
+    return droits;
+}
+
+DroitsFichier DroitsFichier::Bornes(const DroitsFichier& borne) const
+{
+    bool gardeAncienne = false;
+    return Avec(*this, Commun(ReglesDe(*this), ReglesDe(borne), Proprietaire, Groupe, gardeAncienne));
 }
 
 // The temporary, made 0600, takes its owner, then its rights: at no moment
@@ -232,43 +419,31 @@ DroitsFichier DroitsFichier::Bornes(mode_t mode) const
 // rights to the saver's own group: it gets none.
 bool DroitsFichier::Donne(int fd) const
 {
-    const bool proprietaireGarde = ::fchown(fd, Proprietaire, Groupe) == 0;
-    const bool groupeGarde = proprietaireGarde || ::fchown(fd, static_cast<uid_t>(-1), Groupe) == 0;
-    // Set-id bits have no business on a document.
-    mode_t mode = Mode & 0777;
-    if (EtatAcl == Acl::Inconnue)
-        mode &= 0700;
-    if (!groupeGarde)
-        mode &= ~static_cast<mode_t>(070);
-    std::vector<Entree> entrees;
-    bool acl = EtatAcl == Acl::Presente;
-    if (acl) {
-        entrees = Entrees(OctetsAcl);
-        for (Entree& e : entrees) {
-            if (e.tag == kGroupe && !groupeGarde)
-                e.droits = 0;
-        }
-    }
-    // Whoever saves a document the ACL lets him write becomes its owner:
-    // the owner it had keeps her rights by name.
+    if (::fchown(fd, Proprietaire, Groupe) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), Groupe);
     struct stat etat {};
     if (::fstat(fd, &etat) != 0)
         return false;
-    const bool proprietairePerdu = etat.st_uid != Proprietaire;
-    if (proprietairePerdu) {
-        if (!acl)
-            entrees = EntreesDuMode(mode);
-        AjouteUtilisateur(entrees, Proprietaire, static_cast<unsigned>(std::max(Droits(entrees, kProprietaire), 0)));
-        acl = true;
+    // Whoever saves a document the ACL lets him write becomes its owner, and
+    // one who may not give it its group leaves it his own: the rights are
+    // worked out again for the owner and group it has.
+    DroitsFichier droits = *this;
+    bool gardeAncienne = false;
+    if (etat.st_uid != Proprietaire || etat.st_gid != Groupe) {
+        const Regles regles = ReglesDe(*this);
+        droits = Avec(*this, Commun(regles, regles, etat.st_uid, etat.st_gid, gardeAncienne));
     }
-    if (acl) {
-        const std::string octets = Octets(entrees);
-        if (::fsetxattr(fd, kAclAcces, octets.data(), octets.size(), 0) == 0)
+    // Set-id bits have no business on a document.
+    mode_t mode = droits.Mode & 0777;
+    if (droits.EtatAcl == Acl::Inconnue)
+        mode &= 0700;
+    if (droits.EtatAcl == Acl::Presente) {
+        if (::fsetxattr(fd, kAclAcces, droits.OctetsAcl.data(), droits.OctetsAcl.size(), 0) == 0)
             return true;
-        // Without a named entry the owner would lose her own document.
-        if (proprietairePerdu)
+        // Without her named entry the owner would lose her own document.
+        if (gardeAncienne)
             return false;
-        mode = ModeSansAcl(entrees);
+        mode = ModeSansAcl(Entrees(droits.OctetsAcl));
     }
     // An ACL the temporary took from the folder's default would grant its
     // named users what the old file did not.

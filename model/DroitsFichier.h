@@ -27,6 +27,10 @@ struct DroitsFichier {
     // read through /proc. Connu stays false when the file cannot be asked.
     static DroitsFichier De(int fd);
 
+    // What a new file made in the folder dossier would give, for a file of
+    // that owner and group: the mode ModeNouveau gives.
+    static DroitsFichier Nouveau(int dossier, uid_t proprietaire, gid_t groupe);
+
     // Inode numbers are handed out again: the owner must match as well.
     bool MemeFichier(const DroitsFichier& autre) const
     {
@@ -34,15 +38,19 @@ struct DroitsFichier {
             && Proprietaire == autre.Proprietaire;
     }
 
-    // These rights, each class no wider than it is in mode.
-    DroitsFichier Bornes(mode_t mode) const;
+    // These rights, keeping their owner and group, with no user and no group
+    // given more than borne gives them too: a user's groups are those the
+    // system lists for him. Users and groups that borne names and these do
+    // not are named where they would otherwise get more.
+    DroitsFichier Bornes(const DroitsFichier& borne) const;
 
     // Gives fd, a file its maker alone may open, these rights: the owner and
     // group as far as the system lets the user, the mode without set-id bits,
-    // the ACL. A group that cannot be kept gets nothing; an owner who cannot
-    // be kept gets a named entry of the ACL with her rights. Where the ACL
-    // cannot be read or given, no one gets what it could have withheld.
-    // False when that cannot be done.
+    // the ACL. A group that cannot be kept gets nothing. An owner who cannot
+    // be kept keeps her rights by a named entry of the ACL where the group
+    // and the others would not give them to her; the new owner gets no more
+    // than these rights gave him. Where the ACL cannot be read or given, no
+    // one gets what it could have withheld. False when that cannot be done.
     bool Donne(int fd) const;
 
     // The mode open(O_CREAT) with 0666 gives a new file in the folder: the

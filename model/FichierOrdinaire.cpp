@@ -1,5 +1,7 @@
 #include "model/FichierOrdinaire.h"
 
+#include "model/CheminDescripteur.h"
+
 #include <algorithm>
 #include <cerrno>
 
@@ -36,7 +38,7 @@ FichierOrdinaire::FichierOrdinaire(const std::string& chemin)
     // (the open waits up to the system's lease break time, 45 s by default),
     // or a file of /proc such as kmsg that has nothing to read yet. Neither
     // waits with O_NONBLOCK; the caller is told EWOULDBLOCK instead.
-    m_Fd = ::open(CheminResolu::CheminDescripteur(repere).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    m_Fd = ::open(CheminDescripteur(repere).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (m_Fd < 0 && errno == ENOENT) {
         // No /proc, and no other way to open an O_PATH descriptor: the name
         // is opened once more. Whatever was put there meanwhile is then
@@ -61,7 +63,7 @@ FichierOrdinaire::FichierOrdinaire(const std::string& chemin)
     }
     m_Taille = static_cast<int64_t>(ouvert.st_size);
     m_Lieu = resolu.Lieu();
-    m_Lieu.Fichier = DroitsFichier::De(m_Fd);
+    m_Droits = DroitsFichier::De(m_Fd);
     m_Etat = Etat::Ouvert;
 }
 

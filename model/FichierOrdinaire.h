@@ -1,5 +1,6 @@
 #pragma once
 #include "model/CheminResolu.h"
+#include "model/DroitsFichier.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +34,10 @@ public:
     int Erreur() const { return m_Erreur; }
     // The size the system gave when the file was opened.
     int64_t Taille() const { return m_Taille; }
-    // Where the path led: a save compares it with where the path leads then.
+    // Where the path led, and the file opened: a save compares them with
+    // what it finds then.
     const CheminResolu::Emplacement& Lieu() const { return m_Lieu; }
+    const DroitsFichier& Droits() const { return m_Droits; }
 
     // Appends the next bytes of the file to bytes, up to its end or n bytes,
     // whichever comes first. False on a read error, Erreur() telling why.
@@ -46,4 +49,5 @@ private:
     int m_Erreur = 0;
     int64_t m_Taille = 0;
     CheminResolu::Emplacement m_Lieu;
+    DroitsFichier m_Droits;
 };

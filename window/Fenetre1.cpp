@@ -179,7 +179,7 @@ void Fenetre1::Event_Opening()
     m_TitreRangees->InitTitreRangees(kNbRangeesDefaut, kHautRangeesDefaut);
     AjusteDefilement();
     myFolderItem.clear();
-    LieuDocument = {};
+    OrigineDocument = {};
 }
 
 void Fenetre1::AjusteAuTableau()

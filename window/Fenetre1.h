@@ -1,7 +1,7 @@
 #pragma once
 #include "commun/MenuCible.h"
 #include "dialogs/OptionDoc.h"
-#include "model/CheminResolu.h"
+#include "model/DocumentFichier.h"
 
 #include <QPointer>
 #include <QString>
@@ -43,9 +43,10 @@ public:
 
     // The document's file; empty for a document that has none yet.
     QString myFolderItem;
-    // Where myFolderItem led when the document was read or last saved: a
-    // save refuses a path that now leads elsewhere. Not known until then.
-    CheminResolu::Emplacement LieuDocument;
+    // Where myFolderItem led when the document was read or last saved, and
+    // the file it was: a save refuses a path that now leads elsewhere. Not
+    // known until then.
+    DocumentFichier::Origine OrigineDocument;
     int64_t LastMouseDown = 0;
     std::shared_ptr<CCellule> myCellule;   // the point made last
     QPointer<WindGraph3D> oWindGraph3D;    // the 3D window opened last

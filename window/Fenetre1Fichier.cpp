@@ -18,9 +18,9 @@ namespace {
 
 // False, with the user told, when the file was not replaced; the document
 // then keeps its Modif.
-bool Ecrit(CTableau& tableau, const QString& chemin, CheminResolu::Emplacement& lieu)
+bool Ecrit(CTableau& tableau, const QString& chemin, DocumentFichier::Origine& origine)
 {
-    if (DocumentFichier::EcrireFichier(CheminOctets::EnOctets(chemin).toStdString(), tableau, &lieu))
+    if (DocumentFichier::EcrireFichier(CheminOctets::EnOctets(chemin).toStdString(), tableau, &origine))
         return true;
     Module1::AfficheErreur(Module1::Erreur04());
     return false;
@@ -40,8 +40,9 @@ QByteArray SansRedites(const QByteArray& chemin)
     return propre;
 }
 
-// The document's own file, however chemin spells it: it must then still
-// lead where the document's path led.
+// The document's own file, however chemin spells it: the same spelling, or
+// the folder and name it leads to now are those the document's path led to.
+// A save there must then pass the checks of a save to the document's path.
 bool EstLeDocument(const QString& chemin, const QString& document, const CheminResolu::Emplacement& lieu)
 {
     if (document.isEmpty())
@@ -49,7 +50,8 @@ bool EstLeDocument(const QString& chemin, const QString& document, const CheminR
     const QByteArray octets = CheminOctets::EnOctets(chemin);
     if (SansRedites(octets) == SansRedites(CheminOctets::EnOctets(document)))
         return true;
-    return lieu.Connu() && CheminResolu(octets.toStdString()).Lieu().MemeEndroit(lieu);
+    const CheminResolu::Emplacement ici = CheminResolu(octets.toStdString()).Lieu();
+    return lieu.Connu() && ici.Dossier == lieu.Dossier && ici.Nom == lieu.Nom;
 }
 
 } // namespace
@@ -80,7 +82,7 @@ void Fenetre1::Enregistre()
         EnregistreSous();
         return;
     }
-    Ecrit(Tableau(), myFolderItem, LieuDocument);
+    Ecrit(Tableau(), myFolderItem, OrigineDocument);
 }
 
 // The window takes the chosen file only once the document is in it: after a
@@ -107,11 +109,12 @@ void Fenetre1::EnregistreSous()
         chemin = myFolderItem;
     // The document's own file must still be where it was; another one is
     // where the user just chose.
-    CheminResolu::Emplacement lieu =
-        EstLeDocument(chemin, myFolderItem, LieuDocument) ? LieuDocument : CheminResolu::Emplacement();
-    if (!Ecrit(Tableau(), chemin, lieu))
+    DocumentFichier::Origine origine = EstLeDocument(chemin, myFolderItem, OrigineDocument.lieu)
+        ? OrigineDocument
+        : DocumentFichier::Origine();
+    if (!Ecrit(Tableau(), chemin, origine))
         return;
     myFolderItem = chemin;
-    LieuDocument = lieu;
+    OrigineDocument = origine;
     setWindowTitle(CheminOctets::NomAffiche(chemin));
 }

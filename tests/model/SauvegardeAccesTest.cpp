@@ -78,6 +78,7 @@ protected:
         DossierSauvegarde::SetUp();
         if (::geteuid() != 0)
             GTEST_SKIP() << "acting as other users needs root";
+        ASSERT_TRUE(ComptesInstalles());
         // Alice's folder, that others may read, as a home folder is.
         ASSERT_EQ(::chown(dossier.c_str(), kAlice, kAlice), 0);
         ASSERT_EQ(::chmod(dossier.c_str(), 0755), 0);
@@ -379,7 +380,8 @@ INSTANTIATE_TEST_SUITE_P(Systemes, AclHorsDePorteeTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Claire may write Alice's document and her folder: the file her save makes
-// is Claire's, and Alice keeps her own rights by name; nobody gains any.
+// is Claire's, and Alice keeps her own rights by name; nobody gains any, and
+// Claire, now the owner, needs no entry of her own.
 TEST_F(SauvegardeAcces, OwnerKeepsHerRightsWhenAUserTheAclLetsWriteSaves)
 {
     const fs::path chemin = Document("partage.trd", 0600);
@@ -394,7 +396,7 @@ TEST_F(SauvegardeAcces, OwnerKeepsHerRightsWhenAUserTheAclLetsWriteSaves)
               0);
     EXPECT_EQ(Etat(chemin).st_uid, kClaire);
     EXPECT_EQ(Attribut(chemin, kAclAcces),
-              Acl().Proprietaire(6).Utilisateur(kAlice, 6).Utilisateur(kClaire, 6).Groupe(0).Masque(6).Autres(0).s);
+              Acl().Proprietaire(6).Utilisateur(kAlice, 6).Groupe(0).Masque(6).Autres(0).s);
     EXPECT_TRUE(PeutOuvrir(kAlice, chemin, O_RDWR));
     EXPECT_FALSE(PeutOuvrir(kBernard, chemin, O_RDONLY));
 }

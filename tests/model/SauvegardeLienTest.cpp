@@ -129,11 +129,11 @@ TEST_P(SauvegardeLienTest, SaveWritesOnlyTheFileTheUserChose)
     const std::string victime = scene.victime.empty() ? "" : Lu(scene.victime);
     const bool lienAvant = fs::is_symlink(scene.document);
 
-    CheminResolu::Emplacement lieu;
+    DocumentFichier::Origine origine;
     if (scene.lu) {
         FichierOrdinaire fichier(scene.document.string());
         ASSERT_EQ(fichier.Statut(), FichierOrdinaire::Etat::Ouvert);
-        lieu = fichier.Lieu();
+        origine = {fichier.Lieu(), fichier.Droits()};
     }
     if (!scene.avant.empty()) {
         ASSERT_EQ(CommandeDe(scene.autre, scene.groupesAutre, scene.avant), 0) << scene.avant;
@@ -148,7 +148,7 @@ TEST_P(SauvegardeLienTest, SaveWritesOnlyTheFileTheUserChose)
     const int statut = EnTantQue(scene.sauveur, {kEquipe}, [&] {
         for (int fois = 0; fois < 2; ++fois) {
             tableau.Modif = true;
-            if (!DocumentFichier::EcrireFichier(scene.document.string(), tableau, &lieu))
+            if (!DocumentFichier::EcrireFichier(scene.document.string(), tableau, &origine))
                 return fois + 1;
         }
         return 0;

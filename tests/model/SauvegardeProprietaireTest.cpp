@@ -50,6 +50,7 @@ TEST_P(SauvegardeProprietaireTest, NewFileKeepsWhatOwnerGroupAndModeItMay)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving files to other users needs root";
+    ASSERT_TRUE(ComptesInstalles());
     const CasProprietaire& c = GetParam();
     const fs::path chemin = dossier / "doc.trd";
     std::ofstream(chemin) << "ancien";
@@ -86,13 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasProprietaire{"RootKeepsOwnerAndGroup", kAlice, kAlice, 0660, 0, {}, kAlice, kAlice, 0660, ""},
         CasProprietaire{"SetIdBitsAreNotCopied", kAlice, kAlice, 06770, 0, {}, kAlice, kAlice, 0770, ""},
-        // The file becomes the saver's: Alice keeps her rights by name, and
-        // the mode's group bits are the ACL's mask.
+        // The file becomes the saver's: Alice keeps her rights through her
+        // group, and needs no entry of her own.
         CasProprietaire{"GroupMemberKeepsTheGroup", kAlice, kAlice, 0660, kBernard, {kAlice}, kBernard, kAlice, 0660,
-                        Acl().Proprietaire(6).Utilisateur(kAlice, 6).Groupe(6).Masque(6).Autres(0).s},
-        // In his group, which gets nothing.
+                        ""},
+        // In his group, which gets nothing; Alice keeps hers as one of the
+        // others.
         CasProprietaire{"StrangerSavesButHisGroupGetsNothing", kAlice, kAlice, 0666, kBernard, {}, kBernard, kBernard,
-                        0666, Acl().Proprietaire(6).Utilisateur(kAlice, 6).Groupe(0).Masque(6).Autres(6).s},
+                        0606, ""},
         CasProprietaire{"OwnerOutsideTheGroupClearsTheGroupsBits", kAlice, kWwwData, 0640, kAlice, {}, kAlice, kAlice,
                         0600, ""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -76,7 +76,7 @@ TEST_P(SauvegardeRemplaceeTest, FileAtTheNameGrantsNoOneMoreThanTheOneReadOrSave
     tableau.SetData(0, 0, RegistreCellules::Creer(kCelNum));
     std::ostringstream attendu;
     CTableau(tableau).SaveTableau(attendu);
-    CheminResolu::Emplacement lieu;
+    DocumentFichier::Origine origine;
     if (c.lu) {
         ASSERT_EQ(EnTantQue(kAlice, {kEquipe}, [&] {
                       tableau.Modif = true;
@@ -86,7 +86,7 @@ TEST_P(SauvegardeRemplaceeTest, FileAtTheNameGrantsNoOneMoreThanTheOneReadOrSave
         ASSERT_EQ(::chmod(document.c_str(), c.mode), 0);
         FichierOrdinaire fichier(document.string());
         ASSERT_EQ(fichier.Statut(), FichierOrdinaire::Etat::Ouvert);
-        lieu = fichier.Lieu();
+        origine = {fichier.Lieu(), fichier.Droits()};
     }
     ASSERT_EQ(CommandeDe(c.autre, {kEquipe}, "cd " + partage.string() + " && " + c.commande), 0) << c.commande;
     std::string avant;
@@ -100,7 +100,7 @@ TEST_P(SauvegardeRemplaceeTest, FileAtTheNameGrantsNoOneMoreThanTheOneReadOrSave
     const int statut = EnTantQue(c.sauveur, {kEquipe}, [&] {
         for (int fois = 0; fois < 2; ++fois) {
             tableau.Modif = true;
-            if (!DocumentFichier::EcrireFichier(document.string(), tableau, &lieu))
+            if (!DocumentFichier::EcrireFichier(document.string(), tableau, &origine))
                 return fois + 1;
         }
         return 0;

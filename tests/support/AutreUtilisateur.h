@@ -7,16 +7,50 @@
 #include <vector>
 
 #include <grp.h>
+#include <pwd.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Users and groups of a shared machine, as numbers: none needs an account.
+// Users and groups of a shared machine. A save asks the system which groups
+// a user other than the saver belongs to: ComptesInstalles() makes them
+// accounts.
 constexpr uid_t kAlice = 1001;     // owns the documents; her own group too
 constexpr uid_t kBernard = 1002;   // another user, with a group of his own
-constexpr uid_t kClaire = 1003;
+constexpr uid_t kClaire = 1003;    // of no group but her own
 constexpr gid_t kEquipe = 1005;    // a group Alice and Bernard share
 constexpr gid_t kWwwData = 33;     // a group Alice is not in
+
+// True once the users above are accounts of the system, in the groups said,
+// as this test program and the processes it starts see it: the accounts go
+// into a copy of /etc laid over it, in a mount namespace of the program's
+// own, so that the machine's own accounts are left as they are. Needs root.
+inline bool ComptesInstalles()
+{
+    static const bool installes = [] {
+        if (::geteuid() != 0)
+            return false;
+        std::string modele = ::testing::TempDir() + "tridalo-etc-XXXXXX";
+        if (!::mkdtemp(modele.data()))
+            return false;
+        const std::string haut = modele + "/haut", travail = modele + "/travail";
+        const std::string options = "lowerdir=/etc,upperdir=" + haut + ",workdir=" + travail;
+        if (::mkdir(haut.c_str(), 0755) != 0 || ::mkdir(travail.c_str(), 0755) != 0 || ::unshare(CLONE_NEWNS) != 0
+            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("overlay", "/etc", "overlay", 0, options.c_str()) != 0)
+            return false;
+        const std::string commandes = "groupadd -g 1001 tridalo-alice && groupadd -g 1002 tridalo-bernard"
+                                      " && groupadd -g 1003 tridalo-claire && groupadd -g 1005 tridalo-equipe"
+                                      " && useradd -M -N -u 1001 -g 1001 -G 1005 tridalo-alice"
+                                      " && useradd -M -N -u 1002 -g 1002 -G 1005 tridalo-bernard"
+                                      " && useradd -M -N -u 1003 -g 1003 tridalo-claire";
+        return std::system(commandes.c_str()) == 0;
+    }();
+    return installes;
+}
 
 constexpr int kPasDevenu = 99;   // the child could not become the user
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "model/DocumentFichier.h"
 
+#include "tests/support/AutreUtilisateur.h"
 #include "tests/support/ErreursEnregistrees.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,7 @@ protected:
         DossierSauvegarde::SetUp();
         if (::geteuid() != 0)
             GTEST_SKIP() << "acting as other users needs root";
+        ASSERT_TRUE(ComptesInstalles());
         ASSERT_EQ(::chmod(dossier.c_str(), 0755), 0);
     }
 };
