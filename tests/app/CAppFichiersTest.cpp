@@ -175,6 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Chemins, CAppPasFichierTest,
 // and the user reads why in French.
 TEST_F(CAppFichiersTest, FileUnderItsOwnersWriteLeaseIsRefusedAtOnceInFrench)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the file to its owner needs root";
     choix = dossier.filePath("bail.trd");
     std::ofstream(Natif("bail.trd").toStdString(), std::ios::binary)
         << Octets().Entete(1, 1).Nombre("7", 0).Options(1, 1, 1, 1, 1).s;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <csignal>
@@ -435,6 +436,52 @@ TEST_F(DocumentFileTest, SaveThroughALinkReplacesTheFileItNames)
     ASSERT_TRUE(DocumentFichier::LireFichier(vrai.string(), bytes));
     EXPECT_EQ(bytes, Enregistrer(tableau));
     fs::remove_all(dossier);
+}
+
+// A working folder whose path is longer than PATH_MAX: the system cannot
+// name it in a buffer of that size, but a relative path still leads from it,
+// as it does for any program. The child walks down and back up by relative
+// names, where no whole path can reach.
+TEST_F(DossierSauvegarde, RelativePathsOpenAndSaveInAWorkingFolderDeeperThanPathMax)
+{
+    const std::string nom(249, 'p');
+    const int niveaux = PATH_MAX / 250 + 2;
+    const pid_t enfant = ::fork();
+    ASSERT_NE(enfant, -1);
+    if (enfant == 0) {
+        if (::chdir(dossier.c_str()) != 0)
+            ::_exit(9);
+        for (int i = 0; i < niveaux; ++i) {
+            if (::mkdir(nom.c_str(), 0700) != 0 || ::chdir(nom.c_str()) != 0)
+                ::_exit(9);
+        }
+        CTableau tableau;
+        tableau.InitTableau(1, 1, 20, 80);
+        int rate = 0;
+        std::string bytes;
+        DocumentFichier::Origine origine;
+        if (!DocumentFichier::EcrireFichier("doc.trd", tableau))
+            rate |= 1;
+        const DocumentFichier::Lecture lecture = DocumentFichier::Lit("doc.trd", bytes);
+        if (lecture.etat != DocumentFichier::Lecture::Etat::Lu || bytes != Enregistrer(tableau))
+            rate |= 2;
+        origine = lecture.origine;
+        if (!DocumentFichier::EcrireFichier("./doc.trd", tableau, &origine))
+            rate |= 4;
+        if (!DocumentFichier::EcrireFichier("../" + nom + "/doc2.trd", tableau))
+            rate |= 8;
+        ::unlink("doc.trd");
+        ::unlink("doc2.trd");
+        for (int i = 0; i < niveaux; ++i) {
+            if (::chdir("..") != 0 || ::rmdir(nom.c_str()) != 0)
+                rate |= 16;
+        }
+        ::_exit(rate);
+    }
+    int statut = 0;
+    ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 0) << "1: new file, 2: read, 4: saved again, 8: saved beside, 16: not removed";
 }
 
 namespace {

@@ -223,6 +223,8 @@ TEST_F(DossierSauvegarde, ReadStopsAtTheCountAskedAndGoesOn)
 // at once instead, and the document with it.
 TEST_F(DossierSauvegarde, FileUnderItsOwnersWriteLeaseIsRefusedAtOnce)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the file to its owner needs root";
     const fs::path chemin = dossier / "fichier";
     std::ofstream(chemin, std::ios::binary) << kContenu;
     fs::permissions(dossier, fs::perms::others_exec, fs::perm_options::add);

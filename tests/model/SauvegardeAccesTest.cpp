@@ -47,16 +47,6 @@ struct stat Etat(const fs::path& chemin)
     return etat;
 }
 
-// True when uid may open the file so.
-bool PeutOuvrir(uid_t uid, const fs::path& chemin, int mode)
-{
-    return EnTantQue(uid, {}, [&] {
-               const int fd = ::open(chemin.c_str(), mode | O_CLOEXEC);
-               return fd >= 0 && ::close(fd) == 0 ? 0 : 1;
-           })
-        == 0;
-}
-
 // The system then refuses to give any file an ACL, as a file system without
 // them does.
 bool RefuseAcl()
@@ -355,8 +345,8 @@ TEST_P(AclHorsDePorteeTest, UserTheAclDeniedStillReadsNothing)
 {
     const fs::path chemin = Document("partage.trd", 0600);
     DonneAttribut(chemin, kAclAcces, kSaufBernard.s);
-    ASSERT_TRUE(PeutOuvrir(kClaire, chemin, O_RDONLY));
-    ASSERT_FALSE(PeutOuvrir(kBernard, chemin, O_RDONLY));
+    ASSERT_TRUE(PeutOuvrir(kClaire, {}, chemin, O_RDONLY));
+    ASSERT_FALSE(PeutOuvrir(kBernard, {}, chemin, O_RDONLY));
 
     const int statut = EnTantQue(0, {}, [&] {
         if (GetParam().contrainte == Contrainte::SansProc && !RetireProc())
@@ -370,8 +360,8 @@ TEST_P(AclHorsDePorteeTest, UserTheAclDeniedStillReadsNothing)
     });
     ASSERT_EQ(statut, 0);
     EXPECT_EQ(Lu(chemin), octets);
-    EXPECT_FALSE(PeutOuvrir(kBernard, chemin, O_RDONLY)) << "mode " << std::oct << (Etat(chemin).st_mode & 07777);
-    EXPECT_TRUE(PeutOuvrir(kAlice, chemin, O_RDWR));
+    EXPECT_FALSE(PeutOuvrir(kBernard, {}, chemin, O_RDONLY)) << "mode " << std::oct << (Etat(chemin).st_mode & 07777);
+    EXPECT_TRUE(PeutOuvrir(kAlice, {}, chemin, O_RDWR));
 }
 
 INSTANTIATE_TEST_SUITE_P(Systemes, AclHorsDePorteeTest,
@@ -379,24 +369,49 @@ INSTANTIATE_TEST_SUITE_P(Systemes, AclHorsDePorteeTest,
                                            CasAclHorsDePortee{"NoProc", Contrainte::SansProc}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+namespace {
+
 // Claire may write Alice's document and her folder: the file her save makes
-// is Claire's, and Alice keeps her own rights by name; nobody gains any, and
-// Claire, now the owner, needs no entry of her own.
-TEST_F(SauvegardeAcces, OwnerKeepsHerRightsWhenAUserTheAclLetsWriteSaves)
+// would be Claire's.
+struct CasProprietairePerdu {
+    const char* name;
+    bool sansAcl;   // the system refuses to give the new file an ACL
+};
+
+void PrintTo(const CasProprietairePerdu& c, std::ostream* os) { *os << c.name; }
+
+class ProprietairePerduTest : public SauvegardeAcces, public ::testing::WithParamInterface<CasProprietairePerdu> {};
+
+} // namespace
+
+// Alice keeps her own rights by name, nobody gains any, and Claire, now the
+// owner, needs no entry of her own. Where that entry cannot be given, the
+// save is refused rather than leave Alice out of her own document.
+TEST_P(ProprietairePerduTest, OwnerKeepsHerRightsOrTheSaveIsRefused)
 {
+    const CasProprietairePerdu& c = GetParam();
     const fs::path chemin = Document("partage.trd", 0600);
     const Acl acl = Acl().Proprietaire(6).Utilisateur(kClaire, 6).Groupe(0).Masque(6).Autres(0);
     DonneAttribut(chemin, kAclAcces, acl.s);
     DonneAttribut(dossier, kAclAcces, Acl().Proprietaire(7).Utilisateur(kClaire, 7).Groupe(5).Masque(7).Autres(5).s);
 
-    ASSERT_EQ(EnTantQue(kClaire, {}, [&] {
-                  tableau.Modif = true;
-                  return DocumentFichier::EcrireFichier(chemin.string(), tableau) ? 0 : 1;
-              }),
-              0);
-    EXPECT_EQ(Etat(chemin).st_uid, kClaire);
+    const int statut = EnTantQue(kClaire, {}, [&] {
+        if (c.sansAcl && !RefuseAcl())
+            return 8;
+        tableau.Modif = true;
+        return DocumentFichier::EcrireFichier(chemin.string(), tableau) ? 0 : 1;
+    });
+    EXPECT_EQ(statut, c.sansAcl ? 1 : 0);
+    EXPECT_EQ(Etat(chemin).st_uid, c.sansAcl ? kAlice : kClaire);
     EXPECT_EQ(Attribut(chemin, kAclAcces),
-              Acl().Proprietaire(6).Utilisateur(kAlice, 6).Groupe(0).Masque(6).Autres(0).s);
-    EXPECT_TRUE(PeutOuvrir(kAlice, chemin, O_RDWR));
-    EXPECT_FALSE(PeutOuvrir(kBernard, chemin, O_RDONLY));
+              c.sansAcl ? acl.s : Acl().Proprietaire(6).Utilisateur(kAlice, 6).Groupe(0).Masque(6).Autres(0).s);
+    EXPECT_EQ(Lu(chemin), c.sansAcl ? "ancien" : octets);
+    EXPECT_EQ(Contenu(), std::vector<std::string>{"partage.trd"});
+    EXPECT_TRUE(PeutOuvrir(kAlice, {}, chemin, O_RDWR));
+    EXPECT_FALSE(PeutOuvrir(kBernard, {}, chemin, O_RDONLY));
 }
+
+INSTANTIATE_TEST_SUITE_P(Systemes, ProprietairePerduTest,
+                         ::testing::Values(CasProprietairePerdu{"AclGiven", false},
+                                           CasProprietairePerdu{"AclRefused", true}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -40,6 +40,7 @@ struct Scene {
     std::vector<gid_t> groupesAutre;
     fs::path victime;              // a file that must stay as it is
     fs::path cible;                // where the document goes; none: its own path
+    fs::path absent;               // a path the save must not make
 };
 
 struct CasLien {
@@ -162,6 +163,9 @@ TEST_P(SauvegardeLienTest, SaveWritesOnlyTheFileTheUserChose)
     if (lienAvant) {
         EXPECT_TRUE(fs::is_symlink(scene.document)) << "the save replaced a link instead of following it";
     }
+    if (!scene.absent.empty()) {
+        EXPECT_FALSE(fs::exists(scene.absent)) << "the save made the file a link led to";
+    }
     if (c.ecrit) {
         EXPECT_EQ(Lu(scene.cible.empty() ? scene.document : scene.cible), document.str());
     }
@@ -210,6 +214,19 @@ INSTANTIATE_TEST_SUITE_P(
                     s.avant = "mv " + (partage / "projet").string() + " " + (partage / "ancien").string() + " && ln -s "
                         + (racine / "alice").string() + " " + (partage / "projet").string();
                     s.groupesAutre = {kEquipe};
+                    return s;
+                },
+                false},
+        // Bernard's link, in the team's folder, leads to a file Alice does
+        // not have yet: her save would make it.
+        CasLien{"LinkThatLeadsNowhere",
+                [](const fs::path& racine) {
+                    Scene s;
+                    Dossier(racine / "alice", kAlice, kAlice, 0755);
+                    s.absent = racine / "alice" / ".bash_login";
+                    s.document = Partage(racine) / "plan.trd";
+                    Lien(s.absent, s.document, kBernard);
+                    s.lu = false;
                     return s;
                 },
                 false},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sched.h>
@@ -69,6 +70,16 @@ inline int EnTantQue(uid_t uid, const std::vector<gid_t>& groupes, const std::fu
     if (enfant < 0 || ::waitpid(enfant, &statut, 0) != enfant || !WIFEXITED(statut))
         return -1;
     return WEXITSTATUS(statut);
+}
+
+// True when uid, in those groups, may open the file so.
+inline bool PeutOuvrir(uid_t uid, const std::vector<gid_t>& groupes, const std::string& chemin, int mode)
+{
+    return EnTantQue(uid, groupes, [&] {
+               const int fd = ::open(chemin.c_str(), mode | O_CLOEXEC);
+               return fd >= 0 && ::close(fd) == 0 ? 0 : 1;
+           })
+        == 0;
 }
 
 // A shell command run by another user through setpriv, as that user would

@@ -505,7 +505,8 @@ namespace {
 struct CasDossierRefait {
     const char* nom;
     uid_t proprietaire;       // of the folder made again
-    const char* sous;         // Save As to that path in the test's folder; none: Save
+    const char* sous;         // Save As to that path in the test's folder, "{}" standing for the
+                              // folder's own name, through "lien" to "a"; none: Save
     bool ecrit;
 };
 void PrintTo(const CasDossierRefait& c, std::ostream* os) { *os << c.nom; }
@@ -521,6 +522,7 @@ TEST_P(Fenetre1DossierRefaitTest, SavesWhereTheOwnerMadeTheFolderAgainOnly)
         GTEST_SKIP() << "giving a folder to another user needs root";
     QDir racine(dossier.path());
     ASSERT_TRUE(racine.mkdir("a"));
+    ASSERT_TRUE(QFile::link("a", Chemin("lien")));
     reponse = Chemin("a/doc.trd");
     Modifie();
     fenetre->Enregistre();
@@ -532,7 +534,7 @@ TEST_P(Fenetre1DossierRefaitTest, SavesWhereTheOwnerMadeTheFolderAgainOnly)
     Modifie();
     const std::string attendu = Octets(T());
     if (c.sous) {
-        reponse = Chemin(c.sous);
+        reponse = Chemin(QString::fromLatin1(c.sous).replace("{}", QFileInfo(dossier.path()).fileName()));
         fenetre->EnregistreSous();
     } else {
         fenetre->Enregistre();
@@ -547,5 +549,11 @@ INSTANTIATE_TEST_SUITE_P(Dossiers, Fenetre1DossierRefaitTest, ::testing::Values(
     CasDossierRefait{"SaveAsTheProposedNameByTheOwner", 0, "a/doc.trd", true},
     CasDossierRefait{"SaveAsSpeltOtherwiseByTheOwner", 0, "a//./doc.trd", true},
     CasDossierRefait{"SaveByAnotherUser", 1002, nullptr, false},
-    CasDossierRefait{"SaveAsSpeltOtherwiseByAnotherUser", 1002, "./a//doc.trd", false}),
+    CasDossierRefait{"SaveAsSpeltOtherwiseByAnotherUser", 1002, "./a//doc.trd", false},
+    // Spellings that lead to the document's file only once resolved.
+    CasDossierRefait{"SaveAsThroughDotDotByTheOwner", 0, "a/../a/doc.trd", true},
+    CasDossierRefait{"SaveAsThroughDotDotByAnotherUser", 1002, "a/../a/doc.trd", false},
+    CasDossierRefait{"SaveAsThroughTheParentByAnotherUser", 1002, "../{}/a//./doc.trd", false},
+    CasDossierRefait{"SaveAsThroughHerLinkByTheOwner", 0, "lien/doc.trd", true},
+    CasDossierRefait{"SaveAsThroughHerLinkByAnotherUser", 1002, "lien/doc.trd", false}),
     [](const auto& info) { return std::string(info.param.nom); });
