@@ -1,5 +1,7 @@
 #include "view3d/Surface3D.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -223,8 +225,31 @@ void Surface3D::wheelEvent(QWheelEvent* event)
     // held; Alt with the wheel zooms here, so take the vertical amount back.
     if ((event->modifiers() & Qt::AltModifier) && delta.y() == 0)
         delta = delta.transposed();
+    // Qt's menu bar takes an Alt pressed and released with only wheel steps
+    // between for a call to its keyboard navigation, which would then keep
+    // the next Alt+arrow from this window. The release that ends the zoom is
+    // the surface's: a filter of the application installed now runs before
+    // the one the bar installed at the press.
+    if ((event->modifiers() & Qt::AltModifier) && MouseWheel)
+        QCoreApplication::instance()->installEventFilter(this);
     const QPoint p = event->position().toPoint();
     const bool traite = MouseWheel && MouseWheel(p.x(), p.y(), delta.x() / kUnitesParCran,
                                                  delta.y() / kUnitesParCran, event->modifiers());
     event->setAccepted(traite);
+}
+
+// Installed from an Alt+wheel step until Alt is released. A new press of Alt
+// means that release went to another application: the new Alt is the user's
+// own, and is left to the menu bar.
+bool Surface3D::eventFilter(QObject* objet, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        const auto* touche = static_cast<const QKeyEvent*>(event);
+        if (touche->key() == Qt::Key_Alt && !touche->isAutoRepeat()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            return type == QEvent::KeyRelease;
+        }
+    }
+    return QWidget::eventFilter(objet, event);
 }

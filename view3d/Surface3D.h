@@ -59,6 +59,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Takes the release of Alt that ends a zoom by Alt and the wheel.
+    bool eventFilter(QObject* objet, QEvent* event) override;
 
 private:
     // The context, once, with the opening event; false when it cannot be made.

@@ -1,8 +1,13 @@
 // The real program, started in a process of its own as a user starts it.
+#include "model/CCellule.h"
+#include "model/CTableau.h"
+#include "model/RegistreCellules.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,9 +15,15 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -20,22 +31,32 @@ namespace {
 
 using Affichage = std::unique_ptr<Display, int (*)(Display*)>;
 
-// The window of process pid titled titre, shown on screen; none yet otherwise.
-Window FenetreDe(Display* x, Window w, qint64 pid, const char* titre)
+// The process that made window w, as its _NET_WM_PID says; 0 when it says none.
+qint64 PidDe(Display* x, Window w)
 {
     Atom type = None;
     int format = 0;
     unsigned long nombre = 0, reste = 0;
     unsigned char* valeur = nullptr;
     const Atom netWmPid = XInternAtom(x, "_NET_WM_PID", False);
+    qint64 pid = 0;
     if (XGetWindowProperty(x, w, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &nombre, &reste, &valeur)
             == Success
         && valeur) {
-        const bool sien = nombre == 1 && static_cast<qint64>(*reinterpret_cast<unsigned long*>(valeur)) == pid;
+        if (nombre == 1)
+            pid = static_cast<qint64>(*reinterpret_cast<unsigned long*>(valeur));
         XFree(valeur);
+    }
+    return pid;
+}
+
+// The window of process pid titled titre, shown on screen; none yet otherwise.
+Window FenetreDe(Display* x, Window w, qint64 pid, const char* titre)
+{
+    if (PidDe(x, w) == pid) {
         char* nom = nullptr;
         XWindowAttributes attributs{};
-        if (sien && XFetchName(x, w, &nom) && nom) {
+        if (XFetchName(x, w, &nom) && nom) {
             const bool titreVoulu = std::strcmp(nom, titre) == 0;
             XFree(nom);
             if (titreVoulu && XGetWindowAttributes(x, w, &attributs) && attributs.map_state == IsViewable)
@@ -66,6 +87,58 @@ void DemandeFermeture(Display* x, Window w)
     e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(x, w, False, NoEventMask, &e);
+    XFlush(x);
+}
+
+// A popup menu of process pid on screen: Qt shows one as a window of its own
+// that the window manager does not frame.
+bool MenuOuvert(Display* x, qint64 pid)
+{
+    Window racine = 0, parent = 0;
+    Window* enfants = nullptr;
+    unsigned int nbEnfants = 0;
+    bool ouvert = false;
+    if (XQueryTree(x, DefaultRootWindow(x), &racine, &parent, &enfants, &nbEnfants)) {
+        for (unsigned int i = 0; i < nbEnfants && !ouvert; ++i) {
+            XWindowAttributes attributs{};
+            ouvert = XGetWindowAttributes(x, enfants[i], &attributs) && attributs.override_redirect
+                && attributs.map_state == IsViewable && PidDe(x, enfants[i]) == pid;
+        }
+        if (enfants)
+            XFree(enfants);
+    }
+    return ouvert;
+}
+
+// The pixels of a rectangle of window w, as the screen shows them.
+std::string Pixels(Display* x, Window w, const QRect& r)
+{
+    XImage* image = XGetImage(x, w, r.x(), r.y(), static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::string octets(image->data, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(r.height()));
+    XDestroyImage(image);
+    return octets;
+}
+
+// Keys and buttons go through the X server as the user's own: XTest.
+void Touche(Display* x, KeySym touche, bool enfoncee)
+{
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, touche), enfoncee ? True : False, CurrentTime);
+    XFlush(x);
+}
+
+void Frappe(Display* x, KeySym touche)
+{
+    Touche(x, touche, true);
+    Touche(x, touche, false);
+}
+
+void Bouton(Display* x, unsigned int bouton)
+{
+    XTestFakeButtonEvent(x, bouton, True, CurrentTime);
+    XTestFakeButtonEvent(x, bouton, False, CurrentTime);
     XFlush(x);
 }
 
@@ -119,3 +192,192 @@ TEST(ProgrammeReel, StartsAndQuitsWithFifosForItsDocumentAndItsPreferences)
     EXPECT_TRUE(EstTube(preferences));
     EXPECT_TRUE(EstTube(document));
 }
+
+namespace {
+
+struct CasAltReel {
+    const char* nom;
+    bool molette;   // first a zoom: Alt held, a wheel step up, Alt released
+    bool fleche;    // then Alt+Left, otherwise Alt pressed and released alone
+    bool tourne;    // the scene turned at that second gesture
+    bool menu;      // and a Down that follows opens a menu
+};
+void PrintTo(const CasAltReel& c, std::ostream* os) { *os << c.nom; }
+
+// Where the 3D window stands in the frame's document area, by the preferences
+// file, and a point and a rectangle of its surface in the frame.
+constexpr int kGraphique[4] = {0, 0, 560, 700};   // left, top, height, width
+const QPoint kPointSurface(380, 320);
+const QRect kRegionSurface(150, 120, 460, 400);
+
+} // namespace
+
+// The real program on a document of one box, its 3D window open and holding
+// the keyboard, driven through the X server; no window manager takes Alt
+// with the wheel for itself.
+class ProgrammeReelAlt : public ::testing::TestWithParam<CasAltReel> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(maison.isValid());
+        ASSERT_TRUE(QDir(maison.path()).mkpath(".config"));
+        // The document and characteristics windows where they open by default.
+        std::ofstream(QFile::encodeName(maison.filePath(".config/Tridalo prefs")).toStdString())
+            << "-200\n20\n60\n418\n418\n"
+            << kGraphique[0] << "\n" << kGraphique[1] << "\n" << kGraphique[2] << "\n" << kGraphique[3] << "\n"
+            << "440\n60\n418\n360\n";
+        const QString document = maison.filePath("boite.trd");
+        CTableau tableau;
+        tableau.InitTableau(1, 1, 20, 80);
+        tableau.SetData(0, 0, RegistreCellules::Creer(kCelCube));
+        std::ofstream fichier(QFile::encodeName(document).toStdString(), std::ios::binary);
+        ASSERT_TRUE(tableau.SaveTableau(fichier));
+        fichier.close();
+
+        ASSERT_TRUE(x);
+        int evenement = 0, erreur = 0, majeure = 0, mineure = 0;
+        ASSERT_TRUE(XTestQueryExtension(x.get(), &evenement, &erreur, &majeure, &mineure));
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        environnement.insert("HOME", maison.path());
+        environnement.remove("XDG_CONFIG_HOME");
+        programme.setProcessEnvironment(environnement);
+        programme.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        programme.start(QStringLiteral(TRIDALO_PROGRAMME), {document});
+        ASSERT_TRUE(programme.waitForStarted());
+        const qint64 pid = programme.processId();
+        QElapsedTimer attente;
+        attente.start();
+        while (!cadre && attente.elapsed() < 20000) {
+            QTest::qWait(100);
+            cadre = FenetreDe(x.get(), DefaultRootWindow(x.get()), pid, "Tridalo PC");
+        }
+        ASSERT_TRUE(cadre) << "no frame shown";
+        XWindowAttributes attributs{};
+        ASSERT_TRUE(XGetWindowAttributes(x.get(), cadre, &attributs));
+        ASSERT_TRUE(QRect(0, 0, attributs.width, attributs.height).contains(kRegionSurface))
+            << "a frame of " << attributs.width << "x" << attributs.height << ": the screen is too small";
+
+        // The about box, the splash and the characteristics window go: the
+        // keys then reach the frame, where the pointer is.
+        for (int absentes = 0; absentes < 5 && attente.elapsed() < 30000; QTest::qWait(100)) {
+            bool une = false;
+            for (const char* titre : {"A propos", "Caracteristiques"})
+                if (Window w = FenetreDe(x.get(), DefaultRootWindow(x.get()), pid, titre)) {
+                    DemandeFermeture(x.get(), w);
+                    une = true;
+                }
+            absentes = une ? 0 : absentes + 1;
+        }
+        int pointX = 0, pointY = 0;
+        Window enfant = 0;
+        ASSERT_TRUE(XTranslateCoordinates(x.get(), cadre, DefaultRootWindow(x.get()), kPointSurface.x(),
+                                          kPointSurface.y(), &pointX, &pointY, &enfant));
+        XTestFakeMotionEvent(x.get(), -1, pointX, pointY, CurrentTime);
+        XSetInputFocus(x.get(), cadre, RevertToParent, CurrentTime);
+        XFlush(x.get());
+        QTest::qWait(300);
+
+        const std::string sansGraphique = Stable();
+        Touche(x.get(), XK_Control_L, true);
+        Frappe(x.get(), XK_g);
+        Touche(x.get(), XK_Control_L, false);
+        ASSERT_TRUE(Change(sansGraphique, 5000)) << "no 3D window opened";
+        // A click without a move turns nothing, and gives the window the keys.
+        Bouton(x.get(), 1);
+        QTest::qWait(300);
+    }
+
+    void TearDown() override
+    {
+        if (x && cadre) {
+            Frappe(x.get(), XK_Escape);
+            Frappe(x.get(), XK_Escape);
+            QTest::qWait(200);
+            DemandeFermeture(x.get(), cadre);
+        }
+        if (programme.state() != QProcess::NotRunning && !programme.waitForFinished(10000)) {
+            programme.kill();
+            programme.waitForFinished();
+        }
+    }
+
+    std::string Region() { return Pixels(x.get(), cadre, kRegionSurface); }
+
+    // The region once two looks 200 ms apart find it the same.
+    std::string Stable()
+    {
+        std::string avant = Region();
+        QElapsedTimer attente;
+        attente.start();
+        while (attente.elapsed() < 5000) {
+            QTest::qWait(200);
+            std::string maintenant = Region();
+            if (maintenant == avant)
+                break;
+            avant = std::move(maintenant);
+        }
+        return avant;
+    }
+
+    // Whether the region comes to differ from avant within ms.
+    bool Change(const std::string& avant, int ms)
+    {
+        QElapsedTimer attente;
+        attente.start();
+        do {
+            QTest::qWait(50);
+            if (Region() != avant)
+                return true;
+        } while (attente.elapsed() < ms);
+        return false;
+    }
+
+    bool AttendMenu(int ms)
+    {
+        QElapsedTimer attente;
+        attente.start();
+        do {
+            QTest::qWait(50);
+            if (MenuOuvert(x.get(), programme.processId()))
+                return true;
+        } while (attente.elapsed() < ms);
+        return false;
+    }
+
+    QTemporaryDir maison;
+    Affichage x{XOpenDisplay(nullptr), XCloseDisplay};
+    QProcess programme;
+    Window cadre = 0;
+};
+
+// After a zoom by Alt and the wheel, the release of Alt leaves the keys with
+// the 3D window: Alt+Left turns the scene, and no menu takes the next Down.
+// An Alt pressed and released alone, zoom or not before it, hands the keys to
+// the menu bar: the Down opens its first menu.
+TEST_P(ProgrammeReelAlt, AltWithTheWheelKeepsTheKeysAndAltAloneGivesThemToTheMenuBar)
+{
+    const CasAltReel& c = GetParam();
+    std::string avant = Stable();
+    if (c.molette) {
+        Touche(x.get(), XK_Alt_L, true);
+        Bouton(x.get(), 4);
+        Touche(x.get(), XK_Alt_L, false);
+        ASSERT_TRUE(Change(avant, 3000)) << "the wheel did not zoom";
+        avant = Stable();
+    }
+    Touche(x.get(), XK_Alt_L, true);
+    if (c.fleche)
+        Frappe(x.get(), XK_Left);
+    Touche(x.get(), XK_Alt_L, false);
+    EXPECT_EQ(Change(avant, c.tourne ? 3000 : 1000), c.tourne);
+    EXPECT_FALSE(MenuOuvert(x.get(), programme.processId()));
+    Frappe(x.get(), XK_Down);
+    EXPECT_EQ(AttendMenu(c.menu ? 3000 : 1000), c.menu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestes, ProgrammeReelAlt,
+                         ::testing::Values(CasAltReel{"AltLeft", false, true, true, false},
+                                           CasAltReel{"ZoomThenAltLeft", true, true, true, false},
+                                           CasAltReel{"AltAlone", false, false, false, true},
+                                           CasAltReel{"ZoomThenAltAlone", true, false, false, true}),
+                         [](const auto& info) { return info.param.nom; });

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -14,6 +17,7 @@
 
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -153,3 +157,120 @@ TEST_F(Surface3DTest, GrabBeforeAnyPaintGivesTheLatestFrame)
     surface->ImagePerimee();
     ExpectDessin(surface->grabFramebuffer(), Qt::green, "grabbed");
 }
+
+// --- Alt with the wheel, and the menu bar -------------------------------
+
+namespace {
+
+enum class Geste { AltPresse, AltLache, Molette, AltGauche };
+
+struct CasAlt {
+    const char* nom;
+    std::vector<Geste> gestes;
+    bool navigation;   // the menu bar ends with the keyboard, its first title lit
+};
+void PrintTo(const CasAlt& c, std::ostream* os) { *os << c.nom; }
+
+} // namespace
+
+// A surface whose wheel zooms, holding the keyboard in a main window with a
+// menu bar. The keys come as X11 hands them to Qt: a press of Alt already
+// carries the Alt modifier, and its shortcut override goes first.
+class Surface3DAlt : public ::testing::TestWithParam<CasAlt> {
+protected:
+    void SetUp() override
+    {
+        fenetre = std::make_unique<QMainWindow>();
+        barre = fenetre->menuBar();
+        barre->addMenu(QStringLiteral("Fichier"))->addAction(QStringLiteral("Nouveau"));
+        surface = new Surface3D;
+        surface->MouseWheel = [this](int64_t, int64_t, double, double, Qt::KeyboardModifiers) {
+            ++crans;
+            return true;
+        };
+        surface->setFocusPolicy(Qt::StrongFocus);
+        fenetre->setCentralWidget(surface);
+        fenetre->resize(300, 200);
+        fenetre->show();
+        fenetre->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fenetre.get()));
+        surface->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), surface);
+    }
+
+    void Touche(QEvent::Type type, int touche)
+    {
+        QWidget* cible = QApplication::focusWidget();
+        if (type == QEvent::KeyPress) {
+            QKeyEvent avant(QEvent::ShortcutOverride, touche, modifiers);
+            avant.ignore();
+            QApplication::sendEvent(cible, &avant);
+        }
+        QKeyEvent touchee(type, touche, modifiers);
+        QApplication::sendEvent(cible, &touchee);
+    }
+
+    void Joue(Geste geste)
+    {
+        switch (geste) {
+        case Geste::AltPresse:
+            modifiers = Qt::AltModifier;
+            Touche(QEvent::KeyPress, Qt::Key_Alt);
+            break;
+        case Geste::AltLache:
+            modifiers = Qt::NoModifier;
+            Touche(QEvent::KeyRelease, Qt::Key_Alt);
+            break;
+        case Geste::Molette: {
+            const QPointF pos(50, 50);
+            QWheelEvent molette(pos, surface->mapToGlobal(pos), QPoint(), QPoint(0, 120), Qt::NoButton, modifiers,
+                                Qt::NoScrollPhase, false);
+            QApplication::sendEvent(surface, &molette);
+            break;
+        }
+        case Geste::AltGauche:
+            Touche(QEvent::KeyPress, Qt::Key_Left);
+            Touche(QEvent::KeyRelease, Qt::Key_Left);
+            break;
+        }
+    }
+
+    std::unique_ptr<QMainWindow> fenetre;
+    QMenuBar* barre = nullptr;
+    Surface3D* surface = nullptr;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    int crans = 0;
+};
+
+// The release of Alt that ends a zoom by the wheel leaves the keys with the
+// window; an Alt pressed and released alone, also after such a zoom, still
+// hands them to the menu bar, as in any Qt program.
+TEST_P(Surface3DAlt, MenuBarTakesTheKeysOnlyAfterALoneAlt)
+{
+    const CasAlt& c = GetParam();
+    int molettes = 0;
+    for (Geste g : c.gestes) {
+        Joue(g);
+        molettes += g == Geste::Molette ? 1 : 0;
+    }
+    EXPECT_EQ(crans, molettes);
+    EXPECT_EQ(QApplication::focusWidget(), c.navigation ? static_cast<QWidget*>(barre) : surface);
+    EXPECT_EQ(barre->activeAction() != nullptr, c.navigation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestes, Surface3DAlt,
+    ::testing::Values(
+        CasAlt{"AltAlone", {Geste::AltPresse, Geste::AltLache}, true},
+        CasAlt{"AltWheel", {Geste::AltPresse, Geste::Molette, Geste::AltLache}, false},
+        CasAlt{"AltWheelTwice", {Geste::AltPresse, Geste::Molette, Geste::Molette, Geste::AltLache}, false},
+        CasAlt{"AltWheelThenAltLeft",
+               {Geste::AltPresse, Geste::Molette, Geste::AltLache, Geste::AltPresse, Geste::AltGauche,
+                Geste::AltLache},
+               false},
+        CasAlt{"AltWheelThenAltAlone",
+               {Geste::AltPresse, Geste::Molette, Geste::AltLache, Geste::AltPresse, Geste::AltLache}, true},
+        // The release went to another application: the next Alt is a new one.
+        CasAlt{"ReleaseElsewhereThenAltAlone", {Geste::AltPresse, Geste::Molette, Geste::AltPresse, Geste::AltLache},
+               true}),
+    [](const auto& info) { return info.param.nom; });
