@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -25,12 +27,28 @@ constexpr uid_t kClaire = 1003;    // of no group but her own
 constexpr gid_t kEquipe = 1005;    // a group Alice and Bernard share
 constexpr gid_t kWwwData = 33;     // a group Alice is not in
 
+// A copy of /etc laid over it in this program's own mount namespace, taken
+// away with the program: the namespace goes with it, the copy with this.
+struct EtcPrive {
+    std::string dossier;
+
+    ~EtcPrive()
+    {
+        if (dossier.empty())
+            return;
+        ::umount2("/etc", MNT_DETACH);
+        std::error_code erreur;
+        std::filesystem::remove_all(dossier, erreur);
+    }
+};
+
 // True once the users above are accounts of the system, in the groups said,
 // as this test program and the processes it starts see it: the accounts go
-// into a copy of /etc laid over it, in a mount namespace of the program's
-// own, so that the machine's own accounts are left as they are. Needs root.
+// into a copy of /etc, so that the machine's own accounts are left as they
+// are. Needs root.
 inline bool ComptesInstalles()
 {
+    static EtcPrive etc;
     static const bool installes = [] {
         if (::geteuid() != 0)
             return false;
@@ -41,8 +59,13 @@ inline bool ComptesInstalles()
         const std::string options = "lowerdir=/etc,upperdir=" + haut + ",workdir=" + travail;
         if (::mkdir(haut.c_str(), 0755) != 0 || ::mkdir(travail.c_str(), 0755) != 0 || ::unshare(CLONE_NEWNS) != 0
             || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("overlay", "/etc", "overlay", 0, options.c_str()) != 0)
+            || ::mount("overlay", "/etc", "overlay", 0, options.c_str()) != 0) {
+            ::rmdir(haut.c_str());
+            ::rmdir(travail.c_str());
+            ::rmdir(modele.c_str());
             return false;
+        }
+        etc.dossier = modele;
         const std::string commandes = "groupadd -g 1001 tridalo-alice && groupadd -g 1002 tridalo-bernard"
                                       " && groupadd -g 1003 tridalo-claire && groupadd -g 1005 tridalo-equipe"
                                       " && useradd -M -N -u 1001 -g 1001 -G 1005 tridalo-alice"
