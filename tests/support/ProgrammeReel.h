@@ -7,13 +7,13 @@
 #include <QRect>
 #include <QTest>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -38,18 +38,35 @@ inline qint64 PidDe(Display* x, Window w)
     return pid;
 }
 
+// The title of window w that window managers show, in UTF-8: Qt leaves the
+// older WM_NAME empty for a window without a title of its own, and names it
+// after the application only here.
+inline std::string TitreDe(Display* x, Window w)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long nombre = 0, reste = 0;
+    unsigned char* valeur = nullptr;
+    const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+    std::string titre;
+    if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_NAME", False), 0, 1024, False, utf8, &type, &format,
+                           &nombre, &reste, &valeur)
+            == Success
+        && valeur) {
+        if (type == utf8 && format == 8)
+            titre.assign(reinterpret_cast<const char*>(valeur), nombre);
+        XFree(valeur);
+    }
+    return titre;
+}
+
 // The window of process pid titled titre, shown on screen; none yet otherwise.
 inline Window FenetreDe(Display* x, Window w, qint64 pid, const char* titre)
 {
-    if (PidDe(x, w) == pid) {
-        char* nom = nullptr;
+    if (PidDe(x, w) == pid && TitreDe(x, w) == titre) {
         XWindowAttributes attributs{};
-        if (XFetchName(x, w, &nom) && nom) {
-            const bool titreVoulu = std::strcmp(nom, titre) == 0;
-            XFree(nom);
-            if (titreVoulu && XGetWindowAttributes(x, w, &attributs) && attributs.map_state == IsViewable)
-                return w;
-        }
+        if (XGetWindowAttributes(x, w, &attributs) && attributs.map_state == IsViewable)
+            return w;
     }
     Window racine = 0, parent = 0;
     Window* enfants = nullptr;
@@ -163,4 +180,24 @@ inline void Bouton(Display* x, unsigned int bouton)
     XTestFakeButtonEvent(x, bouton, True, CurrentTime);
     XTestFakeButtonEvent(x, bouton, False, CurrentTime);
     XFlush(x);
+}
+
+// Printable ASCII typed key by key, with Shift for a character on a key's
+// upper level; false, before any key, when the keyboard has no key for one.
+inline bool Tape(Display* x, const std::string& texte)
+{
+    for (const char c : texte)
+        if (c < ' ' || c > '~' || !XKeysymToKeycode(x, static_cast<KeySym>(c)))
+            return false;
+    for (const char c : texte) {
+        // Printable ASCII characters are their own keysyms.
+        const auto touche = static_cast<KeySym>(c);
+        const bool majuscule = XkbKeycodeToKeysym(x, XKeysymToKeycode(x, touche), 0, 0) != touche;
+        if (majuscule)
+            Touche(x, XK_Shift_L, true);
+        Frappe(x, touche);
+        if (majuscule)
+            Touche(x, XK_Shift_L, false);
+    }
+    return true;
 }
