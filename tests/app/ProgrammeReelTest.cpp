@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -13,134 +14,15 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
-#include <cstring>
 #include <fstream>
-#include <memory>
 #include <ostream>
-#include <string>
+#include <utility>
 
 #include <sys/stat.h>
 
+#include "tests/support/ProgrammeReel.h"
+
 namespace {
-
-using Affichage = std::unique_ptr<Display, int (*)(Display*)>;
-
-// The process that made window w, as its _NET_WM_PID says; 0 when it says none.
-qint64 PidDe(Display* x, Window w)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long nombre = 0, reste = 0;
-    unsigned char* valeur = nullptr;
-    const Atom netWmPid = XInternAtom(x, "_NET_WM_PID", False);
-    qint64 pid = 0;
-    if (XGetWindowProperty(x, w, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &nombre, &reste, &valeur)
-            == Success
-        && valeur) {
-        if (nombre == 1)
-            pid = static_cast<qint64>(*reinterpret_cast<unsigned long*>(valeur));
-        XFree(valeur);
-    }
-    return pid;
-}
-
-// The window of process pid titled titre, shown on screen; none yet otherwise.
-Window FenetreDe(Display* x, Window w, qint64 pid, const char* titre)
-{
-    if (PidDe(x, w) == pid) {
-        char* nom = nullptr;
-        XWindowAttributes attributs{};
-        if (XFetchName(x, w, &nom) && nom) {
-            const bool titreVoulu = std::strcmp(nom, titre) == 0;
-            XFree(nom);
-            if (titreVoulu && XGetWindowAttributes(x, w, &attributs) && attributs.map_state == IsViewable)
-                return w;
-        }
-    }
-    Window racine = 0, parent = 0;
-    Window* enfants = nullptr;
-    unsigned int nbEnfants = 0;
-    Window trouvee = 0;
-    if (XQueryTree(x, w, &racine, &parent, &enfants, &nbEnfants)) {
-        for (unsigned int i = 0; i < nbEnfants && !trouvee; ++i)
-            trouvee = FenetreDe(x, enfants[i], pid, titre);
-        if (enfants)
-            XFree(enfants);
-    }
-    return trouvee;
-}
-
-// As the window manager's close box does.
-void DemandeFermeture(Display* x, Window w)
-{
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, w, False, NoEventMask, &e);
-    XFlush(x);
-}
-
-// A popup menu of process pid on screen: Qt shows one as a window of its own
-// that the window manager does not frame.
-bool MenuOuvert(Display* x, qint64 pid)
-{
-    Window racine = 0, parent = 0;
-    Window* enfants = nullptr;
-    unsigned int nbEnfants = 0;
-    bool ouvert = false;
-    if (XQueryTree(x, DefaultRootWindow(x), &racine, &parent, &enfants, &nbEnfants)) {
-        for (unsigned int i = 0; i < nbEnfants && !ouvert; ++i) {
-            XWindowAttributes attributs{};
-            ouvert = XGetWindowAttributes(x, enfants[i], &attributs) && attributs.override_redirect
-                && attributs.map_state == IsViewable && PidDe(x, enfants[i]) == pid;
-        }
-        if (enfants)
-            XFree(enfants);
-    }
-    return ouvert;
-}
-
-// The pixels of a rectangle of window w, as the screen shows them.
-std::string Pixels(Display* x, Window w, const QRect& r)
-{
-    XImage* image = XGetImage(x, w, r.x(), r.y(), static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()),
-                              AllPlanes, ZPixmap);
-    if (!image)
-        return {};
-    std::string octets(image->data, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(r.height()));
-    XDestroyImage(image);
-    return octets;
-}
-
-// Keys and buttons go through the X server as the user's own: XTest.
-void Touche(Display* x, KeySym touche, bool enfoncee)
-{
-    XTestFakeKeyEvent(x, XKeysymToKeycode(x, touche), enfoncee ? True : False, CurrentTime);
-    XFlush(x);
-}
-
-void Frappe(Display* x, KeySym touche)
-{
-    Touche(x, touche, true);
-    Touche(x, touche, false);
-}
-
-void Bouton(Display* x, unsigned int bouton)
-{
-    XTestFakeButtonEvent(x, bouton, True, CurrentTime);
-    XTestFakeButtonEvent(x, bouton, False, CurrentTime);
-    XFlush(x);
-}
 
 bool EstTube(const QString& chemin)
 {
@@ -174,13 +56,7 @@ TEST(ProgrammeReel, StartsAndQuitsWithFifosForItsDocumentAndItsPreferences)
     programme.start(QStringLiteral(TRIDALO_PROGRAMME), {document});
     ASSERT_TRUE(programme.waitForStarted());
 
-    Window cadre = 0;
-    QElapsedTimer attente;
-    attente.start();
-    while (!cadre && attente.elapsed() < 20000) {
-        QTest::qWait(100);
-        cadre = FenetreDe(x.get(), DefaultRootWindow(x.get()), programme.processId(), "Tridalo PC");
-    }
+    const Window cadre = AttendFenetre(x.get(), programme.processId(), "Tridalo PC", 20000);
     ASSERT_TRUE(cadre) << "no frame shown: the program is stuck";
     // Its error about the document stands beside it by now; the frame's close
     // box quits the program, which writes its preferences on the way.
@@ -245,29 +121,15 @@ protected:
         programme.start(QStringLiteral(TRIDALO_PROGRAMME), {document});
         ASSERT_TRUE(programme.waitForStarted());
         const qint64 pid = programme.processId();
-        QElapsedTimer attente;
-        attente.start();
-        while (!cadre && attente.elapsed() < 20000) {
-            QTest::qWait(100);
-            cadre = FenetreDe(x.get(), DefaultRootWindow(x.get()), pid, "Tridalo PC");
-        }
+        cadre = AttendFenetre(x.get(), pid, "Tridalo PC", 20000);
         ASSERT_TRUE(cadre) << "no frame shown";
         XWindowAttributes attributs{};
         ASSERT_TRUE(XGetWindowAttributes(x.get(), cadre, &attributs));
         ASSERT_TRUE(QRect(0, 0, attributs.width, attributs.height).contains(kRegionSurface))
             << "a frame of " << attributs.width << "x" << attributs.height << ": the screen is too small";
 
-        // The about box, the splash and the characteristics window go: the
-        // keys then reach the frame, where the pointer is.
-        for (int absentes = 0; absentes < 5 && attente.elapsed() < 30000; QTest::qWait(100)) {
-            bool une = false;
-            for (const char* titre : {"A propos", "Caracteristiques"})
-                if (Window w = FenetreDe(x.get(), DefaultRootWindow(x.get()), pid, titre)) {
-                    DemandeFermeture(x.get(), w);
-                    une = true;
-                }
-            absentes = une ? 0 : absentes + 1;
-        }
+        // The keys then reach the frame, where the pointer is.
+        FermeFenetresDuDemarrage(x.get(), pid, 10000);
         int pointX = 0, pointY = 0;
         Window enfant = 0;
         ASSERT_TRUE(XTranslateCoordinates(x.get(), cadre, DefaultRootWindow(x.get()), kPointSurface.x(),
@@ -277,7 +139,7 @@ protected:
         XFlush(x.get());
         QTest::qWait(300);
 
-        const std::string sansGraphique = Stable();
+        const QImage sansGraphique = Stable();
         Touche(x.get(), XK_Control_L, true);
         Frappe(x.get(), XK_g);
         Touche(x.get(), XK_Control_L, false);
@@ -301,17 +163,17 @@ protected:
         }
     }
 
-    std::string Region() { return Pixels(x.get(), cadre, kRegionSurface); }
+    QImage Region() { return ImageDe(x.get(), cadre, kRegionSurface); }
 
     // The region once two looks 200 ms apart find it the same.
-    std::string Stable()
+    QImage Stable()
     {
-        std::string avant = Region();
+        QImage avant = Region();
         QElapsedTimer attente;
         attente.start();
         while (attente.elapsed() < 5000) {
             QTest::qWait(200);
-            std::string maintenant = Region();
+            QImage maintenant = Region();
             if (maintenant == avant)
                 break;
             avant = std::move(maintenant);
@@ -320,7 +182,7 @@ protected:
     }
 
     // Whether the region comes to differ from avant within ms.
-    bool Change(const std::string& avant, int ms)
+    bool Change(const QImage& avant, int ms)
     {
         QElapsedTimer attente;
         attente.start();
@@ -357,7 +219,7 @@ protected:
 TEST_P(ProgrammeReelAlt, AltWithTheWheelKeepsTheKeysAndAltAloneGivesThemToTheMenuBar)
 {
     const CasAltReel& c = GetParam();
-    std::string avant = Stable();
+    QImage avant = Stable();
     if (c.molette) {
         Touche(x.get(), XK_Alt_L, true);
         Bouton(x.get(), 4);

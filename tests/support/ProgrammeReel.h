@@ -1,0 +1,203 @@
+#pragma once
+// The real program in a process of its own: its windows found on the X
+// display, the user's keys and buttons sent through the X server. Include it
+// after every Qt header: Xlib's macros (None, Bool, Status) break theirs.
+#include <QElapsedTimer>
+#include <QImage>
+#include <QRect>
+#include <QTest>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <memory>
+#include <string>
+
+using Affichage = std::unique_ptr<Display, int (*)(Display*)>;
+
+// The process that made window w, as its _NET_WM_PID says; 0 when it says none.
+inline qint64 PidDe(Display* x, Window w)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long nombre = 0, reste = 0;
+    unsigned char* valeur = nullptr;
+    const Atom netWmPid = XInternAtom(x, "_NET_WM_PID", False);
+    qint64 pid = 0;
+    if (XGetWindowProperty(x, w, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &nombre, &reste, &valeur)
+            == Success
+        && valeur) {
+        if (nombre == 1)
+            pid = static_cast<qint64>(*reinterpret_cast<unsigned long*>(valeur));
+        XFree(valeur);
+    }
+    return pid;
+}
+
+// The title of window w that window managers show, in UTF-8: Qt leaves the
+// older WM_NAME empty for a window without a title of its own, and names it
+// after the application only here.
+inline std::string TitreDe(Display* x, Window w)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long nombre = 0, reste = 0;
+    unsigned char* valeur = nullptr;
+    const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+    std::string titre;
+    if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_NAME", False), 0, 1024, False, utf8, &type, &format,
+                           &nombre, &reste, &valeur)
+            == Success
+        && valeur) {
+        if (type == utf8 && format == 8)
+            titre.assign(reinterpret_cast<const char*>(valeur), nombre);
+        XFree(valeur);
+    }
+    return titre;
+}
+
+// The window of process pid titled titre, shown on screen; none yet otherwise.
+inline Window FenetreDe(Display* x, Window w, qint64 pid, const char* titre)
+{
+    if (PidDe(x, w) == pid && TitreDe(x, w) == titre) {
+        XWindowAttributes attributs{};
+        if (XGetWindowAttributes(x, w, &attributs) && attributs.map_state == IsViewable)
+            return w;
+    }
+    Window racine = 0, parent = 0;
+    Window* enfants = nullptr;
+    unsigned int nbEnfants = 0;
+    Window trouvee = 0;
+    if (XQueryTree(x, w, &racine, &parent, &enfants, &nbEnfants)) {
+        for (unsigned int i = 0; i < nbEnfants && !trouvee; ++i)
+            trouvee = FenetreDe(x, enfants[i], pid, titre);
+        if (enfants)
+            XFree(enfants);
+    }
+    return trouvee;
+}
+
+// The same, waited for up to ms; 0 when it did not show by then.
+inline Window AttendFenetre(Display* x, qint64 pid, const char* titre, int ms)
+{
+    Window w = 0;
+    QElapsedTimer attente;
+    attente.start();
+    while (!w && attente.elapsed() < ms) {
+        QTest::qWait(50);
+        w = FenetreDe(x, DefaultRootWindow(x), pid, titre);
+    }
+    return w;
+}
+
+// As the window manager's close box does.
+inline void DemandeFermeture(Display* x, Window w)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, w, False, NoEventMask, &e);
+    XFlush(x);
+}
+
+// The about box, the splash and the characteristics window that the program
+// shows as it starts are closed, within ms, so that the keys reach the frame.
+inline void FermeFenetresDuDemarrage(Display* x, qint64 pid, int ms)
+{
+    QElapsedTimer attente;
+    attente.start();
+    for (int absentes = 0; absentes < 5 && attente.elapsed() < ms; QTest::qWait(100)) {
+        bool une = false;
+        for (const char* titre : {"A propos", "Caracteristiques"})
+            if (Window w = FenetreDe(x, DefaultRootWindow(x), pid, titre)) {
+                DemandeFermeture(x, w);
+                une = true;
+            }
+        absentes = une ? 0 : absentes + 1;
+    }
+}
+
+// A popup menu of process pid on screen: Qt shows one as a window of its own
+// that the window manager does not frame.
+inline bool MenuOuvert(Display* x, qint64 pid)
+{
+    Window racine = 0, parent = 0;
+    Window* enfants = nullptr;
+    unsigned int nbEnfants = 0;
+    bool ouvert = false;
+    if (XQueryTree(x, DefaultRootWindow(x), &racine, &parent, &enfants, &nbEnfants)) {
+        for (unsigned int i = 0; i < nbEnfants && !ouvert; ++i) {
+            XWindowAttributes attributs{};
+            ouvert = XGetWindowAttributes(x, enfants[i], &attributs) && attributs.override_redirect
+                && attributs.map_state == IsViewable && PidDe(x, enfants[i]) == pid;
+        }
+        if (enfants)
+            XFree(enfants);
+    }
+    return ouvert;
+}
+
+// The pixels of a rectangle of window w, as the screen shows them, on a
+// true-colour screen of 24 or 32 bits a pixel; a null image otherwise.
+inline QImage ImageDe(Display* x, Window w, const QRect& r)
+{
+    XImage* image = XGetImage(x, w, r.x(), r.y(), static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    QImage copie;
+    if (image->bits_per_pixel == 32 && image->depth >= 24)
+        copie = QImage(reinterpret_cast<const uchar*>(image->data), r.width(), r.height(), image->bytes_per_line,
+                       QImage::Format_RGB32)
+                    .copy();
+    XDestroyImage(image);
+    return copie;
+}
+
+// Keys and buttons go through the X server as the user's own: XTest.
+inline void Touche(Display* x, KeySym touche, bool enfoncee)
+{
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, touche), enfoncee ? True : False, CurrentTime);
+    XFlush(x);
+}
+
+inline void Frappe(Display* x, KeySym touche)
+{
+    Touche(x, touche, true);
+    Touche(x, touche, false);
+}
+
+inline void Bouton(Display* x, unsigned int bouton)
+{
+    XTestFakeButtonEvent(x, bouton, True, CurrentTime);
+    XTestFakeButtonEvent(x, bouton, False, CurrentTime);
+    XFlush(x);
+}
+
+// Printable ASCII typed key by key, with Shift for a character on a key's
+// upper level; false, before any key, when the keyboard has no key for one.
+inline bool Tape(Display* x, const std::string& texte)
+{
+    for (const char c : texte)
+        if (c < ' ' || c > '~' || !XKeysymToKeycode(x, static_cast<KeySym>(c)))
+            return false;
+    for (const char c : texte) {
+        // Printable ASCII characters are their own keysyms.
+        const auto touche = static_cast<KeySym>(c);
+        const bool majuscule = XkbKeycodeToKeysym(x, XKeysymToKeycode(x, touche), 0, 0) != touche;
+        if (majuscule)
+            Touche(x, XK_Shift_L, true);
+        Frappe(x, touche);
+        if (majuscule)
+            Touche(x, XK_Shift_L, false);
+    }
+    return true;
+}
