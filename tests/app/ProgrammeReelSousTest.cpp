@@ -107,13 +107,11 @@ protected:
         ASSERT_TRUE(QFile::link("a", Chemin("lien")));
         ASSERT_EQ(::lchown(QFile::encodeName(Chemin("lien")).constData(), c.utilisateur, c.utilisateur), 0);
 
-        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environnement = EnvironnementDe(maison.path());
         ASSERT_TRUE(QDir(maison.path()).mkdir("run"));
         for (const QString& sien : {maison.path(), maison.filePath("run")})
             ASSERT_TRUE(Donne(sien, c.utilisateur, 0700));
-        environnement.insert("HOME", maison.path());
         environnement.insert("XDG_RUNTIME_DIR", maison.filePath("run"));
-        environnement.remove("XDG_CONFIG_HOME");
         QString commande = QStringLiteral(TRIDALO_PROGRAMME);
         QStringList arguments{Chemin("a/doc.trd")};
         if (c.utilisateur != 0) {
@@ -132,10 +130,7 @@ protected:
         }
 
         ASSERT_TRUE(x);
-        programme.setProcessEnvironment(environnement);
-        programme.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        programme.start(commande, arguments);
-        ASSERT_TRUE(programme.waitForStarted());
+        ASSERT_TRUE(Demarre(programme, environnement, commande, arguments));
         cadre = AttendFenetre(x.get(), programme.processId(), "Tridalo PC", 20000);
         ASSERT_TRUE(cadre) << "no frame shown";
         ASSERT_EQ(QFileInfo(QString("/proc/%1").arg(programme.processId())).ownerId(), c.utilisateur)

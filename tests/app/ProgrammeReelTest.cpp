@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,13 +47,7 @@ TEST(ProgrammeReel, StartsAndQuitsWithFifosForItsDocumentAndItsPreferences)
     Affichage x(XOpenDisplay(nullptr), XCloseDisplay);
     ASSERT_TRUE(x);
     QProcess programme;
-    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-    environnement.insert("HOME", maison.path());
-    environnement.remove("XDG_CONFIG_HOME");
-    programme.setProcessEnvironment(environnement);
-    programme.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    programme.start(QStringLiteral(TRIDALO_PROGRAMME), {document});
-    ASSERT_TRUE(programme.waitForStarted());
+    ASSERT_TRUE(Demarre(programme, EnvironnementDe(maison.path()), QStringLiteral(TRIDALO_PROGRAMME), {document}));
 
     const Window cadre = AttendFenetre(x.get(), programme.processId(), "Tridalo PC", 20000);
     ASSERT_TRUE(cadre) << "no frame shown: the program is stuck";
@@ -113,13 +106,8 @@ protected:
         ASSERT_TRUE(x);
         int evenement = 0, erreur = 0, majeure = 0, mineure = 0;
         ASSERT_TRUE(XTestQueryExtension(x.get(), &evenement, &erreur, &majeure, &mineure));
-        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-        environnement.insert("HOME", maison.path());
-        environnement.remove("XDG_CONFIG_HOME");
-        programme.setProcessEnvironment(environnement);
-        programme.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        programme.start(QStringLiteral(TRIDALO_PROGRAMME), {document});
-        ASSERT_TRUE(programme.waitForStarted());
+        ASSERT_TRUE(
+            Demarre(programme, EnvironnementDe(maison.path()), QStringLiteral(TRIDALO_PROGRAMME), {document}));
         const qint64 pid = programme.processId();
         cadre = AttendFenetre(x.get(), pid, "Tridalo PC", 20000);
         ASSERT_TRUE(cadre) << "no frame shown";

@@ -4,7 +4,10 @@
 // after every Qt header: Xlib's macros (None, Bool, Status) break theirs.
 #include <QElapsedTimer>
 #include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
+#include <QStringList>
 #include <QTest>
 
 #include <X11/XKBlib.h>
@@ -18,6 +21,27 @@
 #include <string>
 
 using Affichage = std::unique_ptr<Display, int (*)(Display*)>;
+
+// The environment the program starts in: a home folder of its own, where it
+// keeps its preferences file.
+inline QProcessEnvironment EnvironnementDe(const QString& maison)
+{
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert("HOME", maison);
+    environnement.remove("XDG_CONFIG_HOME");
+    return environnement;
+}
+
+// Starts commande, the program or what runs it as another user; false when
+// it could not start.
+inline bool Demarre(QProcess& programme, const QProcessEnvironment& environnement, const QString& commande,
+                    const QStringList& arguments)
+{
+    programme.setProcessEnvironment(environnement);
+    programme.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    programme.start(commande, arguments);
+    return programme.waitForStarted();
+}
 
 // The process that made window w, as its _NET_WM_PID says; 0 when it says none.
 inline qint64 PidDe(Display* x, Window w)
