@@ -96,5 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasProprietaire{"StrangerSavesButHisGroupGetsNothing", kAlice, kAlice, 0666, kBernard, {}, kBernard, kBernard,
                         0606, ""},
         CasProprietaire{"OwnerOutsideTheGroupClearsTheGroupsBits", kAlice, kWwwData, 0640, kAlice, {}, kAlice, kAlice,
-                        0600, ""}),
+                        0600, ""},
+        // Bernard, of her group, may write her document but not read it:
+        // the file, now his, lets him read it no more than before, and
+        // Alice keeps her rights by name.
+        CasProprietaire{"NewOwnerGetsNoMoreThanHeHad", kAlice, kAlice, 0620, kBernard, {kAlice}, kBernard, kAlice, 0260,
+                        Acl().Proprietaire(2).Utilisateur(kAlice, 6).Groupe(2).Masque(6).Autres(0).s}),
     [](const auto& info) { return std::string(info.param.name); });
