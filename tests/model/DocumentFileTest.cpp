@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <streambuf>
 #include <thread>
@@ -405,6 +407,50 @@ TEST_F(DocumentFileTest, FileHelperRefusesAFileLargerThanADocument)
         EXPECT_TRUE(bytes.empty());
     }
     std::remove(chemin.c_str());
+}
+
+// The same with a quarter of the file's size left to the process: the size
+// alone refuses the file, before any room is made for it.
+TEST_F(DocumentFileTest, FileLargerThanADocumentIsRefusedWithLittleMemoryLeft)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory takes far more address space than any bound leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory takes far more address space than any bound leaves";
+#endif
+#endif
+    const std::string chemin = ::testing::TempDir() + "tridalo_creux_borne.trd";
+    const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(DocumentFichier::kTailleMax) + 1), 0);
+    ::close(fd);
+
+    const pid_t enfant = ::fork();
+    ASSERT_NE(enfant, -1);
+    if (enfant == 0) {
+        std::ifstream statut("/proc/self/status");
+        std::string ligne;
+        rlim_t occupe = 0;
+        while (std::getline(statut, ligne)) {
+            if (ligne.rfind("VmSize:", 0) == 0)
+                occupe = std::strtoull(ligne.c_str() + 7, nullptr, 10) * 1024;
+        }
+        const rlimit borne{occupe + DocumentFichier::kTailleMax / 4, occupe + DocumentFichier::kTailleMax / 4};
+        if (occupe == 0 || ::setrlimit(RLIMIT_AS, &borne) != 0)
+            ::_exit(3);
+        try {
+            std::string bytes;
+            ::_exit(DocumentFichier::Lit(chemin, bytes).etat == DocumentFichier::Lecture::Etat::TropGrand ? 0 : 1);
+        } catch (const std::bad_alloc&) {
+            ::_exit(2);
+        }
+    }
+    int statut = 0;
+    ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
+    std::remove(chemin.c_str());
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 0) << "1: not refused as too large, 2: out of memory, 3: no bound set";
 }
 
 TEST_F(DocumentFileTest, FileHelperKeepsModifWhenTheFileCannotBeWritten)

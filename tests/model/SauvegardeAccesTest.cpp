@@ -8,6 +8,7 @@
 #include "tests/support/AclOctets.h"
 #include "tests/support/AutreUtilisateur.h"
 #include "tests/support/DossierSauvegarde.h"
+#include "tests/support/SansProc.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,6 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/inotify.h>
-#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -348,12 +348,6 @@ bool EntreEspaceUtilisateurs()
     return ::prctl(PR_SET_DUMPABLE, 1) == 0 && ::unshare(CLONE_NEWUSER) == 0 && Ecrit("/proc/self/setgroups", "deny")
         && Ecrit("/proc/self/uid_map", "0 " + std::to_string(kAlice) + " 1")
         && Ecrit("/proc/self/gid_map", "0 " + std::to_string(kAlice) + " 1");
-}
-
-bool RetireProc()
-{
-    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-        && ::umount2("/proc", MNT_DETACH) == 0;
 }
 
 } // namespace
