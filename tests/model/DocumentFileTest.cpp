@@ -10,6 +10,7 @@
 #include "tests/support/DossierSauvegarde.h"
 #include "tests/support/ErreursEnregistrees.h"
 #include "tests/support/Octets.h"
+#include "tests/support/RefusAppel.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -543,7 +545,14 @@ void Grand(CTableau& tableau)
 }
 
 // Root may write anything, so the permission cases mean nothing there.
-enum class Refus { FichierLectureSeule, DossierLectureSeule, DossierEstUnFichier, CibleEstUnDossier, DisquePlein };
+enum class Refus {
+    FichierLectureSeule,
+    DossierLectureSeule,
+    DossierEstUnFichier,
+    CibleEstUnDossier,
+    DisquePlein,
+    SynchroRefusee,
+};
 
 struct RefusCase {
     const char* name;
@@ -551,18 +560,15 @@ struct RefusCase {
     bool permissions;  // meaningless for root, who writes regardless
 };
 
-// Root writes whatever the permissions say: the save then runs in a child
-// process as an ordinary user who owns the folder. Modif comes back in the
-// exit status.
-bool EcrireCommeUtilisateur(const fs::path& dossier, const fs::path& chemin, CTableau& tableau)
+void PrintTo(const RefusCase& c, std::ostream* os) { *os << c.name; }
+
+// The save in a child process, once prepare has changed what the system
+// lets it do. Modif comes back in the exit status.
+bool EcrireDansEnfant(const fs::path& chemin, CTableau& tableau, bool (*prepare)())
 {
-    constexpr uid_t kPersonne = 65534;
-    for (const auto& entree : fs::recursive_directory_iterator(dossier))
-        EXPECT_EQ(::lchown(entree.path().c_str(), kPersonne, kPersonne), 0);
-    EXPECT_EQ(::chown(dossier.c_str(), kPersonne, kPersonne), 0);
     const pid_t enfant = ::fork();
     if (enfant == 0) {
-        if (::setgid(kPersonne) != 0 || ::setuid(kPersonne) != 0)
+        if (!prepare())
             ::_exit(9);
         const bool ecrit = DocumentFichier::EcrireFichier(chemin.string(), tableau);
         ::_exit((ecrit ? 1 : 0) | (tableau.Modif ? 2 : 0));
@@ -570,9 +576,21 @@ bool EcrireCommeUtilisateur(const fs::path& dossier, const fs::path& chemin, CTa
     int statut = 0;
     EXPECT_EQ(::waitpid(enfant, &statut, 0), enfant);
     EXPECT_TRUE(WIFEXITED(statut));
-    EXPECT_NE(WEXITSTATUS(statut), 9) << "could not become an ordinary user";
+    EXPECT_NE(WEXITSTATUS(statut), 9) << "the child could not be prepared";
     tableau.Modif = (WEXITSTATUS(statut) & 2) != 0;
     return (WEXITSTATUS(statut) & 1) != 0;
+}
+
+constexpr uid_t kPersonne = 65534;
+
+// Root writes whatever the permissions say: the save then runs as an
+// ordinary user who owns the folder.
+bool EcrireCommeUtilisateur(const fs::path& dossier, const fs::path& chemin, CTableau& tableau)
+{
+    for (const auto& entree : fs::recursive_directory_iterator(dossier))
+        EXPECT_EQ(::lchown(entree.path().c_str(), kPersonne, kPersonne), 0);
+    EXPECT_EQ(::chown(dossier.c_str(), kPersonne, kPersonne), 0);
+    return EcrireDansEnfant(chemin, tableau, [] { return ::setgid(kPersonne) == 0 && ::setuid(kPersonne) == 0; });
 }
 
 class DocumentSaveRefusedTest : public DossierSauvegarde, public ::testing::WithParamInterface<RefusCase> {};
@@ -616,14 +634,24 @@ TEST_P(DocumentSaveRefusedTest, RefusedSaveKeepsOldFileAndModifAndLeavesNothing)
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &petite), 0);
         break;
     }
+    case Refus::SynchroRefusee:
+        // Refused to the child that saves, below.
+        break;
     }
     const auto entreesAvant = Contenu();
 
     CTableau grand;
     Grand(grand);
-    const bool ecrit = c.permissions && ::geteuid() == 0
-                           ? EcrireCommeUtilisateur(dossier, chemin, grand)
-                           : DocumentFichier::EcrireFichier(chemin.string(), grand);
+    bool ecrit = false;
+    if (c.refus == Refus::SynchroRefusee) {
+        // A disk that cannot keep what was written: renamed, the file could
+        // be lost or cut by a crash.
+        ecrit = EcrireDansEnfant(chemin, grand, [] { return RefuseAppel(__NR_fsync, EIO); });
+    } else if (c.permissions && ::geteuid() == 0) {
+        ecrit = EcrireCommeUtilisateur(dossier, chemin, grand);
+    } else {
+        ecrit = DocumentFichier::EcrireFichier(chemin.string(), grand);
+    }
     if (c.refus == Refus::DisquePlein) {
         setrlimit(RLIMIT_FSIZE, &limite);
         std::signal(SIGXFSZ, signal);
@@ -644,7 +672,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusCase{"ReadOnlyFolder", Refus::DossierLectureSeule, true},
                       RefusCase{"FolderIsAFile", Refus::DossierEstUnFichier, false},
                       RefusCase{"TargetIsAFolder", Refus::CibleEstUnDossier, false},
-                      RefusCase{"DiskFull", Refus::DisquePlein, false}),
+                      RefusCase{"DiskFull", Refus::DisquePlein, false},
+                      RefusCase{"SyncRefused", Refus::SynchroRefusee, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The temporary name is a fresh one: a link planted where a fixed name would

@@ -8,6 +8,7 @@
 #include "tests/support/AclOctets.h"
 #include "tests/support/AutreUtilisateur.h"
 #include "tests/support/DossierSauvegarde.h"
+#include "tests/support/RefusAppel.h"
 #include "tests/support/SansProc.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,11 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/inotify.h>
@@ -51,14 +49,7 @@ struct stat Etat(const fs::path& chemin)
 // them does.
 bool RefuseAcl()
 {
-    sock_filter filtre[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsetxattr, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog programme{static_cast<unsigned short>(std::size(filtre)), filtre};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programme) == 0;
+    return RefuseAppel(__NR_fsetxattr, EOPNOTSUPP);
 }
 
 class SauvegardeAcces : public DossierSauvegarde {
