@@ -45,6 +45,8 @@ struct CasChemin {
     int erreur;   // errno expected with Etat::Erreur
 };
 
+void PrintTo(const CasChemin& c, std::ostream* os) { *os << c.name; }
+
 class FichierOrdinaireTest : public DossierSauvegarde, public ::testing::WithParamInterface<CasChemin> {
 protected:
     std::string Tube() const { return (dossier / "tube").string(); }
