@@ -37,6 +37,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TRIDALO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRIDALO_ASAN 1
+#endif
+#endif
+
 namespace {
 
 std::string Enregistrer(CTableau& tableau)
@@ -415,12 +423,8 @@ TEST_F(DocumentFileTest, FileHelperRefusesAFileLargerThanADocument)
 // alone refuses the file, before any room is made for it.
 TEST_F(DocumentFileTest, FileLargerThanADocumentIsRefusedWithLittleMemoryLeft)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TRIDALO_ASAN
     GTEST_SKIP() << "AddressSanitizer's shadow memory takes far more address space than any bound leaves";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "AddressSanitizer's shadow memory takes far more address space than any bound leaves";
-#endif
 #endif
     const std::string chemin = ::testing::TempDir() + "tridalo_creux_borne.trd";
     const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -237,6 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasAcl{"RefusedLeavesTheGroupItsOwnReading", kAlice, kPartageLecture.s, true, "", 0640},
                       // Neither the group nor the others may read: Bernard is of both.
                       CasAcl{"RefusedKeepsOutTheUserItDenied", kAlice, kSaufBernard.s, true, "", 0600},
+                      // Everyone may read but www-data, whose members are of the others.
                       CasAcl{"RefusedKeepsOutTheGroupItDenied", kAlice,
                              Acl().Proprietaire(6).Groupe(4).GroupeNomme(kWwwData, 0).Masque(4).Autres(4).s, true, "",
                              0640},
