@@ -10,10 +10,12 @@
 #include "tests/support/DossierSauvegarde.h"
 #include "tests/support/ErreursEnregistrees.h"
 #include "tests/support/Octets.h"
+#include "tests/support/RefusAppel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <streambuf>
 #include <thread>
@@ -30,8 +33,17 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TRIDALO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRIDALO_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -407,6 +419,46 @@ TEST_F(DocumentFileTest, FileHelperRefusesAFileLargerThanADocument)
     std::remove(chemin.c_str());
 }
 
+// The same with a quarter of the file's size left to the process: the size
+// alone refuses the file, before any room is made for it.
+TEST_F(DocumentFileTest, FileLargerThanADocumentIsRefusedWithLittleMemoryLeft)
+{
+#ifdef TRIDALO_ASAN
+    GTEST_SKIP() << "AddressSanitizer's shadow memory takes far more address space than any bound leaves";
+#endif
+    const std::string chemin = ::testing::TempDir() + "tridalo_creux_borne.trd";
+    const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(DocumentFichier::kTailleMax) + 1), 0);
+    ::close(fd);
+
+    const pid_t enfant = ::fork();
+    ASSERT_NE(enfant, -1);
+    if (enfant == 0) {
+        std::ifstream statut("/proc/self/status");
+        std::string ligne;
+        rlim_t occupe = 0;
+        while (std::getline(statut, ligne)) {
+            if (ligne.rfind("VmSize:", 0) == 0)
+                occupe = std::strtoull(ligne.c_str() + 7, nullptr, 10) * 1024;
+        }
+        const rlimit borne{occupe + DocumentFichier::kTailleMax / 4, occupe + DocumentFichier::kTailleMax / 4};
+        if (occupe == 0 || ::setrlimit(RLIMIT_AS, &borne) != 0)
+            ::_exit(3);
+        try {
+            std::string bytes;
+            ::_exit(DocumentFichier::Lit(chemin, bytes).etat == DocumentFichier::Lecture::Etat::TropGrand ? 0 : 1);
+        } catch (const std::bad_alloc&) {
+            ::_exit(2);
+        }
+    }
+    int statut = 0;
+    ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
+    std::remove(chemin.c_str());
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 0) << "1: not refused as too large, 2: out of memory, 3: no bound set";
+}
+
 TEST_F(DocumentFileTest, FileHelperKeepsModifWhenTheFileCannotBeWritten)
 {
     CTableau tableau;
@@ -497,7 +549,14 @@ void Grand(CTableau& tableau)
 }
 
 // Root may write anything, so the permission cases mean nothing there.
-enum class Refus { FichierLectureSeule, DossierLectureSeule, DossierEstUnFichier, CibleEstUnDossier, DisquePlein };
+enum class Refus {
+    FichierLectureSeule,
+    DossierLectureSeule,
+    DossierEstUnFichier,
+    CibleEstUnDossier,
+    DisquePlein,
+    SynchroRefusee,
+};
 
 struct RefusCase {
     const char* name;
@@ -505,18 +564,15 @@ struct RefusCase {
     bool permissions;  // meaningless for root, who writes regardless
 };
 
-// Root writes whatever the permissions say: the save then runs in a child
-// process as an ordinary user who owns the folder. Modif comes back in the
-// exit status.
-bool EcrireCommeUtilisateur(const fs::path& dossier, const fs::path& chemin, CTableau& tableau)
+void PrintTo(const RefusCase& c, std::ostream* os) { *os << c.name; }
+
+// The save in a child process, once prepare has changed what the system
+// lets it do. Modif comes back in the exit status.
+bool EcrireDansEnfant(const fs::path& chemin, CTableau& tableau, bool (*prepare)())
 {
-    constexpr uid_t kPersonne = 65534;
-    for (const auto& entree : fs::recursive_directory_iterator(dossier))
-        EXPECT_EQ(::lchown(entree.path().c_str(), kPersonne, kPersonne), 0);
-    EXPECT_EQ(::chown(dossier.c_str(), kPersonne, kPersonne), 0);
     const pid_t enfant = ::fork();
     if (enfant == 0) {
-        if (::setgid(kPersonne) != 0 || ::setuid(kPersonne) != 0)
+        if (!prepare())
             ::_exit(9);
         const bool ecrit = DocumentFichier::EcrireFichier(chemin.string(), tableau);
         ::_exit((ecrit ? 1 : 0) | (tableau.Modif ? 2 : 0));
@@ -524,9 +580,21 @@ bool EcrireCommeUtilisateur(const fs::path& dossier, const fs::path& chemin, CTa
     int statut = 0;
     EXPECT_EQ(::waitpid(enfant, &statut, 0), enfant);
     EXPECT_TRUE(WIFEXITED(statut));
-    EXPECT_NE(WEXITSTATUS(statut), 9) << "could not become an ordinary user";
+    EXPECT_NE(WEXITSTATUS(statut), 9) << "the child could not be prepared";
     tableau.Modif = (WEXITSTATUS(statut) & 2) != 0;
     return (WEXITSTATUS(statut) & 1) != 0;
+}
+
+constexpr uid_t kPersonne = 65534;
+
+// Root writes whatever the permissions say: the save then runs as an
+// ordinary user who owns the folder.
+bool EcrireCommeUtilisateur(const fs::path& dossier, const fs::path& chemin, CTableau& tableau)
+{
+    for (const auto& entree : fs::recursive_directory_iterator(dossier))
+        EXPECT_EQ(::lchown(entree.path().c_str(), kPersonne, kPersonne), 0);
+    EXPECT_EQ(::chown(dossier.c_str(), kPersonne, kPersonne), 0);
+    return EcrireDansEnfant(chemin, tableau, [] { return ::setgid(kPersonne) == 0 && ::setuid(kPersonne) == 0; });
 }
 
 class DocumentSaveRefusedTest : public DossierSauvegarde, public ::testing::WithParamInterface<RefusCase> {};
@@ -570,14 +638,24 @@ TEST_P(DocumentSaveRefusedTest, RefusedSaveKeepsOldFileAndModifAndLeavesNothing)
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &petite), 0);
         break;
     }
+    case Refus::SynchroRefusee:
+        // Refused to the child that saves, below.
+        break;
     }
     const auto entreesAvant = Contenu();
 
     CTableau grand;
     Grand(grand);
-    const bool ecrit = c.permissions && ::geteuid() == 0
-                           ? EcrireCommeUtilisateur(dossier, chemin, grand)
-                           : DocumentFichier::EcrireFichier(chemin.string(), grand);
+    bool ecrit = false;
+    if (c.refus == Refus::SynchroRefusee) {
+        // A disk that cannot keep what was written: renamed, the file could
+        // be lost or cut by a crash.
+        ecrit = EcrireDansEnfant(chemin, grand, [] { return RefuseAppel(__NR_fsync, EIO); });
+    } else if (c.permissions && ::geteuid() == 0) {
+        ecrit = EcrireCommeUtilisateur(dossier, chemin, grand);
+    } else {
+        ecrit = DocumentFichier::EcrireFichier(chemin.string(), grand);
+    }
     if (c.refus == Refus::DisquePlein) {
         setrlimit(RLIMIT_FSIZE, &limite);
         std::signal(SIGXFSZ, signal);
@@ -598,7 +676,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusCase{"ReadOnlyFolder", Refus::DossierLectureSeule, true},
                       RefusCase{"FolderIsAFile", Refus::DossierEstUnFichier, false},
                       RefusCase{"TargetIsAFolder", Refus::CibleEstUnDossier, false},
-                      RefusCase{"DiskFull", Refus::DisquePlein, false}),
+                      RefusCase{"DiskFull", Refus::DisquePlein, false},
+                      RefusCase{"SyncRefused", Refus::SynchroRefusee, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The temporary name is a fresh one: a link planted where a fixed name would

@@ -8,6 +8,7 @@
 #include "tests/support/BailEcriture.h"
 #include "tests/support/DossierSauvegarde.h"
 #include "tests/support/GardeTube.h"
+#include "tests/support/SansProc.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -42,6 +44,8 @@ struct CasChemin {
     FichierOrdinaire::Etat etat;
     int erreur;   // errno expected with Etat::Erreur
 };
+
+void PrintTo(const CasChemin& c, std::ostream* os) { *os << c.name; }
 
 class FichierOrdinaireTest : public DossierSauvegarde, public ::testing::WithParamInterface<CasChemin> {
 protected:
@@ -204,6 +208,63 @@ INSTANTIATE_TEST_SUITE_P(
                       CasBascule{"SymbolicLink",
                                  [](const fs::path& cible, const fs::path& nom) { fs::create_symlink(cible, nom); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Without /proc the file found is opened again by its name: what took its
+// place in between, a FIFO here, is then opened, without blocking, and
+// refused unread. The FIFO's open events tell when that happened.
+TEST_F(DossierSauvegarde, WithoutProcWhatTookTheFilesPlaceIsRefusedUnread)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "taking /proc away needs root";
+    const fs::path modele = dossier / "modele";
+    const fs::path tube = dossier / "tube";
+    const fs::path chemin = dossier / "doc";
+    std::ofstream(modele, std::ios::binary) << kContenu;
+    ASSERT_EQ(::mkfifo(tube.c_str(), 0644), 0);
+    fs::create_hard_link(modele, chemin);
+
+    enum : int { kAutres = 1, kJamaisRemplace = 2, kJamaisLu = 4, kBloque = 8, kAvecProc = 16 };
+    const pid_t enfant = ::fork();
+    ASSERT_NE(enfant, -1);
+    if (enfant == 0) {
+        if (!RetireProc())
+            ::_exit(kAvecProc);
+        const int veille = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (veille < 0 || ::inotify_add_watch(veille, tube.c_str(), IN_OPEN) < 0)
+            ::_exit(kAvecProc);
+        std::atomic<bool> fini{false};
+        std::thread echange([&] {
+            const fs::path prochain = dossier / "prochain";
+            for (bool versTube = true; !fini; versTube = !versTube) {
+                fs::create_hard_link(versTube ? tube : modele, prochain);
+                fs::rename(prochain, chemin);
+            }
+        });
+        GardeTube garde({tube.string()}, std::chrono::seconds(5));
+        int fichiers = 0, autres = 0, ouvertures = 0;
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((ouvertures == 0 || fichiers == 0) && std::chrono::steady_clock::now() < fin) {
+            FichierOrdinaire fichier(chemin.string());
+            std::string lu;
+            if (fichier.Statut() == FichierOrdinaire::Etat::Ouvert && fichier.Lit(SIZE_MAX, lu) && lu == kContenu)
+                ++fichiers;
+            else if (fichier.Statut() != FichierOrdinaire::Etat::PasOrdinaire)
+                ++autres;
+            char evenements[4096];
+            if (::read(veille, evenements, sizeof evenements) > 0)
+                ++ouvertures;
+        }
+        fini = true;
+        echange.join();
+        ::_exit((autres ? kAutres : 0) | (ouvertures ? 0 : kJamaisRemplace) | (fichiers ? 0 : kJamaisLu)
+                | (garde.Arrete() ? kBloque : 0));
+    }
+    int statut = 0;
+    ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 0) << "1: what took its place was read, 2: the FIFO never took the file's place"
+                                         " in time, 4: the file was never read, 8: blocked, 16: /proc stayed";
+}
 
 // Reading stops at the count asked and the next read goes on from there.
 TEST_F(DossierSauvegarde, ReadStopsAtTheCountAskedAndGoesOn)

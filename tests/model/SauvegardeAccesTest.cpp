@@ -8,6 +8,8 @@
 #include "tests/support/AclOctets.h"
 #include "tests/support/AutreUtilisateur.h"
 #include "tests/support/DossierSauvegarde.h"
+#include "tests/support/RefusAppel.h"
+#include "tests/support/SansProc.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +20,14 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/inotify.h>
-#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -51,14 +49,7 @@ struct stat Etat(const fs::path& chemin)
 // them does.
 bool RefuseAcl()
 {
-    sock_filter filtre[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsetxattr, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog programme{static_cast<unsigned short>(std::size(filtre)), filtre};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programme) == 0;
+    return RefuseAppel(__NR_fsetxattr, EOPNOTSUPP);
 }
 
 class SauvegardeAcces : public DossierSauvegarde {
@@ -232,6 +223,8 @@ const Acl kPartage = Acl().Proprietaire(6).Utilisateur(kBernard, 0).Utilisateur(
 const Acl kPartageLecture = Acl().Proprietaire(6).Utilisateur(kClaire, 6).Groupe(4).Masque(6).Autres(0);
 // Everyone may read but Bernard.
 const Acl kSaufBernard = Acl().Proprietaire(6).Utilisateur(kBernard, 0).Groupe(4).Masque(4).Autres(4);
+// And the team may write it.
+const Acl kSaufClaire = Acl().Proprietaire(6).Utilisateur(kClaire, 0).Groupe(6).Masque(6).Autres(4);
 
 INSTANTIATE_TEST_SUITE_P(
     Acl, SauvegardeAclTest,
@@ -243,7 +236,19 @@ INSTANTIATE_TEST_SUITE_P(
                       CasAcl{"RefusedLeavesTheGroupItsOwnRights", kAlice, kPartage.s, true, "", 0600},
                       CasAcl{"RefusedLeavesTheGroupItsOwnReading", kAlice, kPartageLecture.s, true, "", 0640},
                       // Neither the group nor the others may read: Bernard is of both.
-                      CasAcl{"RefusedKeepsOutTheUserItDenied", kAlice, kSaufBernard.s, true, "", 0600}),
+                      CasAcl{"RefusedKeepsOutTheUserItDenied", kAlice, kSaufBernard.s, true, "", 0600},
+                      // Everyone may read but www-data, whose members are of the others.
+                      CasAcl{"RefusedKeepsOutTheGroupItDenied", kAlice,
+                             Acl().Proprietaire(6).Groupe(4).GroupeNomme(kWwwData, 0).Masque(4).Autres(4).s, true, "",
+                             0640},
+                      // The mask, narrowed since, took the group's writing away.
+                      CasAcl{"RefusedLeavesTheGroupWhatTheMaskLetThrough", kAlice,
+                             Acl().Proprietaire(6).Groupe(6).Masque(4).Autres(0).s, true, "", 0640},
+                      // Bernard's entry lets him write, the mask only read: the
+                      // others, whom he would join, may not write either.
+                      CasAcl{"RefusedKeepsTheUserTheMaskNarrowedFromWriting", kAlice,
+                             Acl().Proprietaire(6).Utilisateur(kBernard, 6).Groupe(4).Masque(4).Autres(6).s, true, "",
+                             0644}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
@@ -311,6 +316,10 @@ enum class Contrainte { EspaceUtilisateurs, SansProc };
 struct CasAclHorsDePortee {
     const char* name;
     Contrainte contrainte;
+    uid_t sauveur;        // of the document's group, when not its owner
+    gid_t groupe;         // the document's
+    std::string acl;      // the document's, that lets the others read
+    uid_t exclu;          // but not him
 };
 
 void PrintTo(const CasAclHorsDePortee& c, std::ostream* os) { *os << c.name; }
@@ -333,40 +342,45 @@ bool EntreEspaceUtilisateurs()
         && Ecrit("/proc/self/gid_map", "0 " + std::to_string(kAlice) + " 1");
 }
 
-bool RetireProc()
-{
-    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-        && ::umount2("/proc", MNT_DETACH) == 0;
-}
-
 } // namespace
 
 TEST_P(AclHorsDePorteeTest, UserTheAclDeniedStillReadsNothing)
 {
-    const fs::path chemin = Document("partage.trd", 0600);
-    DonneAttribut(chemin, kAclAcces, kSaufBernard.s);
-    ASSERT_TRUE(PeutOuvrir(kClaire, {}, chemin, O_RDONLY));
-    ASSERT_FALSE(PeutOuvrir(kBernard, {}, chemin, O_RDONLY));
+    const CasAclHorsDePortee& c = GetParam();
+    constexpr uid_t kPersonne = 65534;
+    const fs::path chemin = Document("partage.trd", 0600, c.groupe);
+    DonneAttribut(chemin, kAclAcces, c.acl);
+    ASSERT_TRUE(PeutOuvrir(kPersonne, {}, chemin, O_RDONLY));
+    ASSERT_FALSE(PeutOuvrir(c.exclu, {}, chemin, O_RDONLY));
+    if (c.sauveur != kAlice)
+        DonneAttribut(dossier, kAclAcces, Acl().Proprietaire(7).Utilisateur(c.sauveur, 7).Groupe(5).Masque(7).Autres(5).s);
 
     const int statut = EnTantQue(0, {}, [&] {
-        if (GetParam().contrainte == Contrainte::SansProc && !RetireProc())
+        if (c.contrainte == Contrainte::SansProc && !RetireProc())
             return 7;
-        if (::setgid(kAlice) != 0 || ::setuid(kAlice) != 0)
+        if ((c.sauveur != kAlice && ::setgroups(1, &c.groupe) != 0) || ::setgid(c.sauveur) != 0
+            || ::setuid(c.sauveur) != 0)
             return kPasDevenu;
-        if (GetParam().contrainte == Contrainte::EspaceUtilisateurs && !EntreEspaceUtilisateurs())
+        if (c.contrainte == Contrainte::EspaceUtilisateurs && !EntreEspaceUtilisateurs())
             return 8;
         tableau.Modif = true;
         return DocumentFichier::EcrireFichier(chemin.string(), tableau) ? 0 : 1;
     });
     ASSERT_EQ(statut, 0);
     EXPECT_EQ(Lu(chemin), octets);
-    EXPECT_FALSE(PeutOuvrir(kBernard, {}, chemin, O_RDONLY)) << "mode " << std::oct << (Etat(chemin).st_mode & 07777);
+    EXPECT_FALSE(PeutOuvrir(c.exclu, {}, chemin, O_RDONLY)) << "mode " << std::oct << (Etat(chemin).st_mode & 07777);
     EXPECT_TRUE(PeutOuvrir(kAlice, {}, chemin, O_RDWR));
 }
 
 INSTANTIATE_TEST_SUITE_P(Systemes, AclHorsDePorteeTest,
-                         ::testing::Values(CasAclHorsDePortee{"UserNamespace", Contrainte::EspaceUtilisateurs},
-                                           CasAclHorsDePortee{"NoProc", Contrainte::SansProc}),
+                         ::testing::Values(CasAclHorsDePortee{"UserNamespace", Contrainte::EspaceUtilisateurs, kAlice,
+                                                              kAlice, kSaufBernard.s, kBernard},
+                                           CasAclHorsDePortee{"NoProc", Contrainte::SansProc, kAlice, kAlice,
+                                                              kSaufBernard.s, kBernard},
+                                           // The file becomes Bernard's: what it gives is worked out
+                                           // again, from what the unread ACL could not have withheld.
+                                           CasAclHorsDePortee{"NoProcSavedByAMemberOfTheGroup", Contrainte::SansProc,
+                                                              kBernard, kEquipe, kSaufClaire.s, kClaire}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -128,6 +129,7 @@ void Date(const fs::path& chemin, time_t quand)
 }
 
 constexpr time_t kDeuxHeures = 2 * 60 * 60;
+constexpr time_t kMinute = 60;
 
 std::vector<std::string> Temporaires(const fs::path& dossier)
 {
@@ -146,10 +148,12 @@ struct CasTemporaire {
     std::string document;   // the name of the document saved
     std::string entree;     // what stands beside it
     Genre genre;
-    bool ancien;            // untouched for two hours
+    time_t age;             // untouched for so many seconds
     bool retire;
     bool autre = false;     // another user's file
 };
+
+void PrintTo(const CasTemporaire& c, std::ostream* os) { *os << c.name; }
 
 const std::string kNomLong(210, 'n');
 
@@ -183,8 +187,8 @@ TEST_P(TemporaireAbandonneTest, SaveRemovesOnlyItsOwnOldTemporaries)
             GTEST_SKIP() << "giving a file to another user needs root";
         ASSERT_EQ(::chown(entree.c_str(), kBernard, kBernard), 0);
     }
-    if (c.ancien)
-        Date(entree, ::time(nullptr) - kDeuxHeures);
+    if (c.age > 0)
+        Date(entree, ::time(nullptr) - c.age);
 
     CTableau tableau;
     Remplir(tableau, 1);
@@ -198,27 +202,35 @@ TEST_P(TemporaireAbandonneTest, SaveRemovesOnlyItsOwnOldTemporaries)
 INSTANTIATE_TEST_SUITE_P(
     Noms, TemporaireAbandonneTest,
     ::testing::Values(
-        CasTemporaire{"OldTemporary", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Fichier, true, true},
-        CasTemporaire{"RecentTemporary", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Fichier, false, false},
-        CasTemporaire{"OtherDocument", "doc.trd", ".autre.trd.0123456789abcdef~", Genre::Fichier, true, false},
+        CasTemporaire{"OldTemporary", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Fichier, kDeuxHeures, true},
+        CasTemporaire{"RecentTemporary", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Fichier, 0, false},
+        CasTemporaire{"UntouchedForLessThanAnHour", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Fichier,
+                      50 * kMinute, false},
+        CasTemporaire{"UntouchedForJustOverAnHour", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Fichier,
+                      61 * kMinute, true},
+        CasTemporaire{"OtherDocument", "doc.trd", ".autre.trd.0123456789abcdef~", Genre::Fichier, kDeuxHeures, false},
+        CasTemporaire{"OtherDocumentOfTheSameLength", "doc.trd", ".dac.trd.0123456789abcdef~", Genre::Fichier,
+                      kDeuxHeures, false},
         CasTemporaire{"DocumentWhoseNameStartsLikeIt", "doc.trd", ".doc.trd.bak.0123456789abcdef~", Genre::Fichier,
-                      true, false},
-        CasTemporaire{"UpperCaseDigits", "doc.trd", ".doc.trd.0123456789ABCDEF~", Genre::Fichier, true, false},
-        CasTemporaire{"FifteenDigits", "doc.trd", ".doc.trd.0123456789abcde~", Genre::Fichier, true, false},
-        CasTemporaire{"SeventeenDigits", "doc.trd", ".doc.trd.0123456789abcdef0~", Genre::Fichier, true, false},
-        CasTemporaire{"NoTilde", "doc.trd", ".doc.trd.0123456789abcdef", Genre::Fichier, true, false},
-        CasTemporaire{"NotHidden", "doc.trd", "doc.trd.0123456789abcdef~", Genre::Fichier, true, false},
-        CasTemporaire{"Link", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Lien, true, false},
-        CasTemporaire{"Folder", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Dossier, true, false},
-        // A name cut in the temporary's is shared by every document it starts.
-        CasTemporaire{"CutName", kNomLong, "." + kNomLong.substr(0, 200) + ".0123456789abcdef~", Genre::Fichier, true,
+                      kDeuxHeures, false},
+        CasTemporaire{"UpperCaseDigits", "doc.trd", ".doc.trd.0123456789ABCDEF~", Genre::Fichier, kDeuxHeures, false},
+        CasTemporaire{"FifteenDigits", "doc.trd", ".doc.trd.0123456789abcde~", Genre::Fichier, kDeuxHeures, false},
+        CasTemporaire{"SeventeenDigits", "doc.trd", ".doc.trd.0123456789abcdef0~", Genre::Fichier, kDeuxHeures, false},
+        CasTemporaire{"NoTilde", "doc.trd", ".doc.trd.0123456789abcdef", Genre::Fichier, kDeuxHeures, false},
+        CasTemporaire{"DigitInsteadOfTheTilde", "doc.trd", ".doc.trd.0123456789abcdef0", Genre::Fichier, kDeuxHeures,
                       false},
+        CasTemporaire{"NotHidden", "doc.trd", "doc.trd.0123456789abcdef~", Genre::Fichier, kDeuxHeures, false},
+        CasTemporaire{"Link", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Lien, kDeuxHeures, false},
+        CasTemporaire{"Folder", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Dossier, kDeuxHeures, false},
+        // A name cut in the temporary's is shared by every document it starts.
+        CasTemporaire{"CutName", kNomLong, "." + kNomLong.substr(0, 200) + ".0123456789abcdef~", Genre::Fichier,
+                      kDeuxHeures, false},
         // A name of the cut length starts the temporaries of every longer one.
         CasTemporaire{"NameOfTheCutLength", kNomLong.substr(0, 200),
-                      "." + kNomLong.substr(0, 200) + ".0123456789abcdef~", Genre::Fichier, true, false},
+                      "." + kNomLong.substr(0, 200) + ".0123456789abcdef~", Genre::Fichier, kDeuxHeures, false},
         // Run by root, the save removes only what root's own saves left.
-        CasTemporaire{"AnotherUsersTemporary", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Fichier, true, false,
-                      true}),
+        CasTemporaire{"AnotherUsersTemporary", "doc.trd", ".doc.trd.0123456789abcdef~", Genre::Fichier, kDeuxHeures,
+                      false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Saves killed once their temporary exists leave it behind; once those are
@@ -250,8 +262,10 @@ TEST_F(SauvegardeInterrompue, NextSaveRemovesWhatKilledSavesLeft)
     }
     const std::vector<std::string> laisses = Temporaires(dossier);
     ASSERT_FALSE(laisses.empty()) << "no killed save left its temporary";
-    for (const std::string& nom : laisses)
+    for (const std::string& nom : laisses) {
+        EXPECT_TRUE(std::regex_match(nom, std::regex(R"(\.doc\.trd\.[0-9a-f]{16}~)"))) << nom;
         Date(dossier / nom, ::time(nullptr) - kDeuxHeures);
+    }
 
     ASSERT_TRUE(DocumentFichier::EcrireFichier(chemin.string(), document));
     EXPECT_EQ(Contenu(), std::vector<std::string>{"doc.trd"});

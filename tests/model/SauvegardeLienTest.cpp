@@ -217,6 +217,21 @@ INSTANTIATE_TEST_SUITE_P(
                     return s;
                 },
                 false},
+        // The same, to her folder where the plan has no file yet: the save
+        // would make one there.
+        CasLien{"FolderOnTheWaySwappedForALinkToAnotherOfHerFolders",
+                [](const fs::path& racine) {
+                    Scene s;
+                    These(racine);
+                    s.absent = racine / "alice" / "plan.trd";
+                    s.document = Projet(racine);
+                    const fs::path partage = racine / "partage";
+                    s.avant = "mv " + (partage / "projet").string() + " " + (partage / "ancien").string() + " && ln -s "
+                        + (racine / "alice").string() + " " + (partage / "projet").string();
+                    s.groupesAutre = {kEquipe};
+                    return s;
+                },
+                false},
         // Bernard's link, in the team's folder, leads to a file Alice does
         // not have yet: her save would make it.
         CasLien{"LinkThatLeadsNowhere",
@@ -255,6 +270,21 @@ INSTANTIATE_TEST_SUITE_P(
                 true},
         CasLien{"FolderOwnersLinkInAStickyFolder",
                 [](const fs::path& racine) { return LienDansDossierCollant(racine, 0); }, true},
+        // A sticky folder that only the team may write: Bernard's link there
+        // is followed, as the kernel would follow it.
+        CasLien{"OtherUsersLinkInAStickyFolderOnlyHerTeamMayWrite",
+                [](const fs::path& racine) {
+                    Scene s;
+                    These(racine);
+                    s.cible = racine / "alice" / "plan.trd";
+                    Fichier(s.cible, "plan", kAlice, kAlice, 0600);
+                    Dossier(racine / "equipe", 0, kEquipe, 01770);
+                    s.document = racine / "equipe" / "plan.trd";
+                    Lien(s.cible, s.document, kBernard);
+                    s.lu = false;
+                    return s;
+                },
+                true},
         // In a sticky folder, Bernard's link to his own folder, where his
         // link leads to Alice's shell settings.
         CasLien{"OtherUsersLinkOnTheWayInAStickyFolder",

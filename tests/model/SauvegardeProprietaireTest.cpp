@@ -9,6 +9,7 @@
 #include "tests/support/AclOctets.h"
 #include "tests/support/AutreUtilisateur.h"
 #include "tests/support/DossierSauvegarde.h"
+#include "tests/support/RefusAppel.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -96,5 +98,47 @@ INSTANTIATE_TEST_SUITE_P(
         CasProprietaire{"StrangerSavesButHisGroupGetsNothing", kAlice, kAlice, 0666, kBernard, {}, kBernard, kBernard,
                         0606, ""},
         CasProprietaire{"OwnerOutsideTheGroupClearsTheGroupsBits", kAlice, kWwwData, 0640, kAlice, {}, kAlice, kAlice,
-                        0600, ""}),
+                        0600, ""},
+        // Bernard, of her group, may write her document but not read it:
+        // the file, now his, lets him read it no more than before, and
+        // Alice keeps her rights by name.
+        CasProprietaire{"NewOwnerGetsNoMoreThanHeHad", kAlice, kAlice, 0620, kBernard, {kAlice}, kBernard, kAlice, 0260,
+                        Acl().Proprietaire(2).Utilisateur(kAlice, 6).Groupe(2).Masque(6).Autres(0).s}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Killed as it first gives the temporary rights, a save by Bernard, of
+// Alice's group, leaves the temporary as it then was: his alone still, and
+// already of her group, for which the rights to come are meant rather than
+// for his own.
+TEST_F(DossierSauvegarde, TemporaryTakesItsGroupBeforeAnyRights)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving files to other users needs root";
+    ASSERT_TRUE(ComptesInstalles());
+    const fs::path chemin = dossier / "doc.trd";
+    std::ofstream(chemin) << "ancien";
+    ASSERT_EQ(::chown(chemin.c_str(), kAlice, kAlice), 0);
+    ASSERT_EQ(::chmod(chemin.c_str(), 0660), 0);
+    ASSERT_EQ(::chmod(dossier.c_str(), 0777), 0);
+
+    CTableau tableau;
+    tableau.InitTableau(2, 2, 20, 80);
+    tableau.Modif = true;
+    const int statut = EnTantQue(kBernard, {kAlice}, [&] {
+        if (!TueAuxAppels({__NR_fchmod, __NR_fsetxattr}))
+            return 8;
+        return DocumentFichier::EcrireFichier(chemin.string(), tableau) ? 0 : 1;
+    });
+    ASSERT_EQ(statut, -1) << "the save was not stopped as it gave rights";
+
+    const std::vector<std::string> noms = Contenu();
+    ASSERT_EQ(noms.size(), 2u);
+    ASSERT_EQ(noms[1], "doc.trd");
+    const fs::path temporaire = dossier / noms[0];
+    struct stat etat {};
+    ASSERT_EQ(::stat(temporaire.c_str(), &etat), 0) << temporaire;
+    EXPECT_EQ(etat.st_uid, kBernard);
+    EXPECT_EQ(etat.st_gid, kAlice);
+    EXPECT_EQ(etat.st_mode & 07777, 0600u);
+    EXPECT_EQ(Lu(chemin), "ancien");
+}

@@ -41,6 +41,7 @@ struct CasRemplace {
     mode_t modeApres;        // of the file at the name afterwards
     uid_t proprietaireApres;
     bool bernardLit;
+    bool sauve = false;      // Alice's document was saved again after it was read
 };
 
 void PrintTo(const CasRemplace& c, std::ostream* os) { *os << c.name; }
@@ -87,10 +88,18 @@ TEST_P(SauvegardeRemplaceeTest, FileAtTheNameGrantsNoOneMoreThanTheOneReadOrSave
         FichierOrdinaire fichier(document.string());
         ASSERT_EQ(fichier.Statut(), FichierOrdinaire::Etat::Ouvert);
         origine = {fichier.Lieu(), fichier.Droits()};
+        // Saved by root in this process, so that origine holds what the save
+        // left; her owner, group and mode stay.
+        if (c.sauve) {
+            tableau.Modif = true;
+            ASSERT_TRUE(DocumentFichier::EcrireFichier(document.string(), tableau, &origine));
+        }
     }
     ASSERT_EQ(CommandeDe(c.autre, {kEquipe}, "cd " + partage.string() + " && " + c.commande), 0) << c.commande;
     std::string avant;
-    ASSERT_TRUE(DocumentFichier::LireFichier(document.string(), avant));
+    if (!c.ecrit) {
+        ASSERT_TRUE(DocumentFichier::LireFichier(document.string(), avant));
+    }
     const std::vector<std::string> contenu = Noms(partage);
     // A refused save creates nothing, not even for a moment.
     const int veille = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -98,6 +107,7 @@ TEST_P(SauvegardeRemplaceeTest, FileAtTheNameGrantsNoOneMoreThanTheOneReadOrSave
 
     // Twice: the first save's file is what the second one compares with.
     const int statut = EnTantQue(c.sauveur, {kEquipe}, [&] {
+        ::umask(022);
         for (int fois = 0; fois < 2; ++fois) {
             tableau.Modif = true;
             if (!DocumentFichier::EcrireFichier(document.string(), tableau, &origine))
@@ -137,6 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "rm -f plan.trd && touch plan.trd && chmod 0666 plan.trd", kAlice, true, 0600, kAlice, false},
         CasRemplace{"HardLinkToAnotherOfHerFiles", 02775, 0600, true, kBernard, "ln -f autre.trd plan.trd", kAlice,
                     true, 0600, kAlice, false},
+        // The file last saved, not the one read, is what the next save keeps to.
+        CasRemplace{"WiderFileOfAnotherMemberSinceHerLastSave", 02775, 0600, true, kBernard,
+                    "rm -f plan.trd && touch plan.trd && chmod 0666 plan.trd", kAlice, true, 0600, kAlice, false, true},
+        // Nothing stands at the name: the new file gives no more than any
+        // new file of hers (umask 022) would, nor than the one she read.
+        CasRemplace{"RemovedSinceRead", 02775, 0660, true, kBernard, "rm -f plan.trd", kAlice, true, 0640, kAlice,
+                    true},
         // What works today: Bernard saved the team's plan, Alice saves it next.
         CasRemplace{"AnotherMembersSaveOfAGroupDocument", 02775, 0660, true, kBernard,
                     "cp plan.trd .copie && chmod 0660 .copie && mv .copie plan.trd", kAlice, true, 0660, kAlice, true},

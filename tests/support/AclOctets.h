@@ -30,6 +30,7 @@ struct Acl {
     Acl& Proprietaire(unsigned d) { return Entree(0x01, d); }
     Acl& Utilisateur(uid_t uid, unsigned d) { return Entree(0x02, d, uid); }
     Acl& Groupe(unsigned d) { return Entree(0x04, d); }
+    Acl& GroupeNomme(gid_t gid, unsigned d) { return Entree(0x08, d, gid); }
     Acl& Masque(unsigned d) { return Entree(0x10, d); }
     Acl& Autres(unsigned d) { return Entree(0x20, d); }
 };

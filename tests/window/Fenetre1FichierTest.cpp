@@ -557,3 +557,50 @@ INSTANTIATE_TEST_SUITE_P(Dossiers, Fenetre1DossierRefaitTest, ::testing::Values(
     CasDossierRefait{"SaveAsThroughHerLinkByTheOwner", 0, "lien/doc.trd", true},
     CasDossierRefait{"SaveAsThroughHerLinkByAnotherUser", 1002, "lien/doc.trd", false}),
     [](const auto& info) { return std::string(info.param.nom); });
+
+namespace {
+
+// The document's file, replaced since its last save by a link to another
+// file in its folder, and where Save As is then told to write.
+struct CasSousLien {
+    const char* nom;
+    const char* sous;   // after the test's folder
+    bool ecrit;         // to that other file; else refused as a Save would be
+};
+void PrintTo(const CasSousLien& c, std::ostream* os) { *os << c.nom; }
+
+class Fenetre1SousLienTest : public Fenetre1FichierTest, public ::testing::WithParamInterface<CasSousLien> {};
+
+} // namespace
+
+TEST_P(Fenetre1SousLienTest, OwnPathHoweverSpeltIsNotSavedThroughTheLink)
+{
+    const CasSousLien& c = GetParam();
+    reponse = Chemin("doc.trd");
+    Modifie();
+    fenetre->Enregistre();
+    ASSERT_FALSE(T().Modif);
+    Ecrit(Chemin("these.txt"), "these");
+    ASSERT_TRUE(QFile::remove(Chemin("doc.trd")));
+    ASSERT_TRUE(QFile::link("these.txt", Chemin("doc.trd")));
+
+    Modifie();
+    const std::string attendu = Octets(T());
+    reponse = dossier.path() + c.sous;
+    fenetre->EnregistreSous();
+    EXPECT_EQ(T().Modif, !c.ecrit);
+    EXPECT_EQ(messages, c.ecrit ? std::vector<std::string>{} : std::vector<std::string>{Module1::Erreur04()});
+    EXPECT_EQ(Lu(Chemin("these.txt")), QByteArray("these"));
+    EXPECT_TRUE(QFileInfo(Chemin("doc.trd")).isSymLink());
+    EXPECT_EQ(fenetre->myFolderItem, c.ecrit ? reponse : Chemin("doc.trd"));
+    if (c.ecrit) {
+        EXPECT_EQ(Lu(reponse).toStdString(), attendu);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chemins, Fenetre1SousLienTest, ::testing::Values(
+    CasSousLien{"SpeltTheSame", "/doc.trd", false},
+    CasSousLien{"WithADoubleSlash", "//doc.trd", false},
+    CasSousLien{"WithADotFolder", "/./doc.trd", false},
+    CasSousLien{"AnotherFile", "/copie.trd", true}),
+    [](const auto& info) { return std::string(info.param.nom); });
