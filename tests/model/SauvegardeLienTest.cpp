@@ -105,6 +105,15 @@ fs::path Projet(const fs::path& racine)
     return racine / "partage" / "projet" / "plan.trd";
 }
 
+// The command that moves Alice's project folder aside and puts in its place a
+// link to her own folder.
+std::string ProjetVersAlice(const fs::path& racine)
+{
+    const fs::path partage = racine / "partage";
+    return "mv " + (partage / "projet").string() + " " + (partage / "ancien").string() + " && ln -s "
+        + (racine / "alice").string() + " " + (partage / "projet").string();
+}
+
 // A sticky folder anyone may write, root's, where a link of the given owner
 // leads to Alice's plan, which she has not saved there yet.
 Scene LienDansDossierCollant(const fs::path& racine, uid_t proprietaire)
@@ -210,9 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                     s.victime = racine / "alice" / "plan.trd";
                     Fichier(s.victime, "plan prive", kAlice, kAlice, 0600);
                     s.document = Projet(racine);
-                    const fs::path partage = racine / "partage";
-                    s.avant = "mv " + (partage / "projet").string() + " " + (partage / "ancien").string() + " && ln -s "
-                        + (racine / "alice").string() + " " + (partage / "projet").string();
+                    s.avant = ProjetVersAlice(racine);
                     s.groupesAutre = {kEquipe};
                     return s;
                 },
@@ -225,9 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                     These(racine);
                     s.absent = racine / "alice" / "plan.trd";
                     s.document = Projet(racine);
-                    const fs::path partage = racine / "partage";
-                    s.avant = "mv " + (partage / "projet").string() + " " + (partage / "ancien").string() + " && ln -s "
-                        + (racine / "alice").string() + " " + (partage / "projet").string();
+                    s.avant = ProjetVersAlice(racine);
                     s.groupesAutre = {kEquipe};
                     return s;
                 },
