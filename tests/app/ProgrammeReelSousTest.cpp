@@ -76,6 +76,10 @@ bool Donne(const QString& chemin, uid_t uid, mode_t mode)
     return ::chown(c.constData(), uid, uid) == 0 && ::chmod(c.constData(), mode) == 0;
 }
 
+// How long a window or a file may take to show: a bound for a slow build on a
+// busy machine, that a passing run never waits out.
+constexpr int kAttente = 20000;
+
 // The error window's message as this build shows it.
 QImage MessageMontre(const std::string& message)
 {
@@ -183,7 +187,7 @@ TEST_P(ProgrammeReelSous, SavesTheDocumentsOwnFileOnlyInAFolderItsOwnerMadeAgain
     Frappe(x.get(), XK_Up);
     Frappe(x.get(), XK_Up);
     Frappe(x.get(), XK_Return);
-    const Window dialogue = AttendFenetre(x.get(), pid, "Sauvegarder Sous...", 5000);
+    const Window dialogue = AttendFenetre(x.get(), pid, "Sauvegarder Sous...", kAttente);
     ASSERT_TRUE(dialogue) << "no chooser shown";
     // The file name field has the keys, its proposed name selected.
     const std::string chemin = QString::fromLatin1(c.chemin).replace("{D}", dossier.path()).toStdString();
@@ -194,12 +198,12 @@ TEST_P(ProgrammeReelSous, SavesTheDocumentsOwnFileOnlyInAFolderItsOwnerMadeAgain
     if (c.ecrit) {
         QElapsedTimer attente;
         attente.start();
-        while (Lu(fait) != kApres && attente.elapsed() < 5000)
+        while (Lu(fait) != kApres && attente.elapsed() < kAttente)
             QTest::qWait(50);
         EXPECT_EQ(Lu(fait), kApres);
         EXPECT_EQ(FenetreDe(x.get(), DefaultRootWindow(x.get()), pid, "Tridalo"), Window(0));
     } else {
-        const Window erreur = AttendFenetre(x.get(), pid, "Tridalo", 5000);
+        const Window erreur = AttendFenetre(x.get(), pid, "Tridalo", kAttente);
         EXPECT_TRUE(erreur) << "no error window shown";
         if (erreur) {
             const QImage attendu = MessageMontre(Module1::Erreur04());
@@ -211,7 +215,7 @@ TEST_P(ProgrammeReelSous, SavesTheDocumentsOwnFileOnlyInAFolderItsOwnerMadeAgain
             do {
                 QTest::qWait(50);
                 montre = ImageDe(x.get(), erreur, boite);
-            } while (montre != attendu && attente.elapsed() < 3000);
+            } while (montre != attendu && attente.elapsed() < kAttente);
             EXPECT_EQ(montre, attendu) << "the error window does not show the failed save's message";
         }
         EXPECT_EQ(Noms(Chemin("a")), "") << "written into the folder another user made";
