@@ -189,6 +189,7 @@ TEST_P(ProgrammeReelSous, SavesTheDocumentsOwnFileOnlyInAFolderItsOwnerMadeAgain
     Frappe(x.get(), XK_Return);
     const Window dialogue = AttendFenetre(x.get(), pid, "Sauvegarder Sous...", kAttente);
     ASSERT_TRUE(dialogue) << "no chooser shown";
+    ASSERT_TRUE(AttendClavier(x.get(), dialogue, kAttente)) << "the chooser does not take the keys";
     // The file name field has the keys, its proposed name selected.
     const std::string chemin = QString::fromLatin1(c.chemin).replace("{D}", dossier.path()).toStdString();
     ASSERT_TRUE(Tape(x.get(), chemin)) << chemin;
@@ -212,9 +213,11 @@ TEST_P(ProgrammeReelSous, SavesTheDocumentsOwnFileOnlyInAFolderItsOwnerMadeAgain
             QImage montre;
             QElapsedTimer attente;
             attente.start();
+            // Found again each time: the window may be made anew as it is
+            // set up, the first one found then gone.
             do {
                 QTest::qWait(50);
-                montre = ImageDe(x.get(), erreur, boite);
+                montre = ImageDe(x.get(), FenetreDe(x.get(), DefaultRootWindow(x.get()), pid, "Tridalo"), boite);
             } while (montre != attendu && attente.elapsed() < kAttente);
             EXPECT_EQ(montre, attendu) << "the error window does not show the failed save's message";
         }

@@ -118,6 +118,33 @@ inline Window AttendFenetre(Display* x, qint64 pid, const char* titre, int ms)
     return w;
 }
 
+// True once window w, or one inside it, has the keyboard, within ms: a window
+// shows before it takes the keys, and keys sent meanwhile go elsewhere.
+inline bool AttendClavier(Display* x, Window w, int ms)
+{
+    QElapsedTimer attente;
+    attente.start();
+    do {
+        Window focus = 0;
+        int etat = 0;
+        XGetInputFocus(x, &focus, &etat);
+        for (Window f = focus; f && f != PointerRoot;) {
+            if (f == w)
+                return true;
+            Window racine = 0, parent = 0;
+            Window* enfants = nullptr;
+            unsigned int nombre = 0;
+            if (!XQueryTree(x, f, &racine, &parent, &enfants, &nombre))
+                break;
+            if (enfants)
+                XFree(enfants);
+            f = parent == racine ? 0 : parent;
+        }
+        QTest::qWait(20);
+    } while (attente.elapsed() < ms);
+    return false;
+}
+
 // As the window manager's close box does.
 inline void DemandeFermeture(Display* x, Window w)
 {
