@@ -237,8 +237,3 @@ CheminResolu::Emplacement CheminResolu::Lieu() const
     lieu.Nom = m_Nom;
     return lieu;
 }
-
-bool CheminResolu::Emplacement::MemeEndroit(const Emplacement& avant) const
-{
-    return Dossier == avant.Dossier && Proprietaire == avant.Proprietaire && Nom == avant.Nom;
-}

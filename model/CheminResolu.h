@@ -27,9 +27,14 @@ public:
         std::string Nom;   // empty: not known
 
         bool Connu() const { return !Nom.empty(); }
-        // The same folder path, folder owner and name: a place that a folder
+        // The same folder path and name, whoever's folder it now is.
+        bool MemeChemin(const Emplacement& avant) const { return Dossier == avant.Dossier && Nom == avant.Nom; }
+        // The same path, in a folder of the same owner: a place that a folder
         // made again at the path by its owner still is.
-        bool MemeEndroit(const Emplacement& avant) const;
+        bool MemeEndroit(const Emplacement& avant) const
+        {
+            return MemeChemin(avant) && Proprietaire == avant.Proprietaire;
+        }
         // The very folder found before, not one made again or moved there.
         bool MemeDossier(const Emplacement& avant) const
         {

@@ -82,11 +82,26 @@ int Droits(const std::vector<Entree>& entrees, unsigned tag)
     return -1;
 }
 
-// The entry the group class of the mode stands for: the mask, or without
-// one the owning group's.
-unsigned TagClasseGroupe(const std::vector<Entree>& entrees)
+// The rights of the entry of that tag; none without one.
+unsigned Classe(const std::vector<Entree>& entrees, unsigned tag)
 {
-    return Droits(entrees, kMasque) >= 0 ? kMasque : kGroupe;
+    return static_cast<unsigned>(std::max(Droits(entrees, tag), 0));
+}
+
+// What the mask lets through to the group class: all without a mask.
+unsigned Masque(const std::vector<Entree>& entrees)
+{
+    const int masque = Droits(entrees, kMasque);
+    return masque >= 0 ? static_cast<unsigned>(masque) : 07u;
+}
+
+// The mode the entries stand for: the group class is the mask, or without
+// one the owning group's entry.
+mode_t ModeDe(const std::vector<Entree>& entrees)
+{
+    const unsigned groupe = Droits(entrees, kMasque) >= 0 ? kMasque : kGroupe;
+    return static_cast<mode_t>(Classe(entrees, kProprietaire) << 6 | Classe(entrees, groupe) << 3
+                               | Classe(entrees, kAutres));
 }
 
 // The mode that gives no one more than the ACL gave: the group's bits no
@@ -94,8 +109,7 @@ unsigned TagClasseGroupe(const std::vector<Entree>& entrees)
 // of the group), the others' no more than any named user or group had.
 mode_t ModeSansAcl(const std::vector<Entree>& entrees)
 {
-    const int masque = Droits(entrees, kMasque);
-    const unsigned borne = masque >= 0 ? static_cast<unsigned>(masque) : 07;
+    const unsigned borne = Masque(entrees);
     unsigned utilisateurs = 07, groupesNommes = 07;
     for (const Entree& e : entrees) {
         if (e.tag == kUtilisateur)
@@ -103,10 +117,9 @@ mode_t ModeSansAcl(const std::vector<Entree>& entrees)
         else if (e.tag == kGroupeNomme)
             groupesNommes &= e.droits & borne;
     }
-    const auto Classe = [&](unsigned tag) { return static_cast<unsigned>(std::max(Droits(entrees, tag), 0)); };
-    const unsigned groupe = Classe(kGroupe) & borne & utilisateurs;
-    const unsigned autres = Classe(kAutres) & utilisateurs & groupesNommes;
-    return static_cast<mode_t>(Classe(kProprietaire) << 6 | groupe << 3 | autres);
+    const unsigned groupe = Classe(entrees, kGroupe) & borne & utilisateurs;
+    const unsigned autres = Classe(entrees, kAutres) & utilisateurs & groupesNommes;
+    return static_cast<mode_t>(Classe(entrees, kProprietaire) << 6 | groupe << 3 | autres);
 }
 
 // The entries a mode stands for, as an ACL without named entries.
@@ -163,12 +176,8 @@ struct Regles {
     gid_t groupe = 0;
     std::vector<Entree> entrees;
 
-    unsigned Classe(unsigned tag) const { return static_cast<unsigned>(std::max(Droits(entrees, tag), 0)); }
-    unsigned Effectifs(const Entree& e) const
-    {
-        const int masque = Droits(entrees, kMasque);
-        return masque < 0 ? e.droits : e.droits & static_cast<unsigned>(masque);
-    }
+    unsigned Classe(unsigned tag) const { return ::Classe(entrees, tag); }
+    unsigned Effectifs(const Entree& e) const { return e.droits & Masque(entrees); }
     gid_t GroupeDe(const Entree& e) const { return e.tag == kGroupe ? groupe : static_cast<gid_t>(e.id); }
     const Entree* Nomme(unsigned tag, uint32_t id) const
     {
@@ -320,8 +329,7 @@ DroitsFichier Avec(DroitsFichier base, const Regles& regles)
 {
     base.Proprietaire = regles.proprietaire;
     base.Groupe = regles.groupe;
-    const auto Classe = [&](unsigned tag) { return static_cast<mode_t>(regles.Classe(tag)); };
-    base.Mode = Classe(kProprietaire) << 6 | Classe(TagClasseGroupe(regles.entrees)) << 3 | Classe(kAutres);
+    base.Mode = ModeDe(regles.entrees);
     const bool acl = Droits(regles.entrees, kMasque) >= 0;
     base.EtatAcl = acl ? DroitsFichier::Acl::Presente : DroitsFichier::Acl::Absente;
     base.OctetsAcl = acl ? Octets(regles.entrees) : std::string();
@@ -461,11 +469,8 @@ mode_t DroitsFichier::ModeNouveau(int dossier)
     switch (LitAttribut(dossier, kAclDefaut, acl)) {
     case Acl::Absente:
         return 0666 & ~Umask();
-    case Acl::Presente: {
-        const std::vector<Entree> entrees = Entrees(acl);
-        const auto Classe = [&](unsigned tag) { return static_cast<mode_t>(std::max(Droits(entrees, tag), 0)); };
-        return (Classe(kProprietaire) << 6 | Classe(TagClasseGroupe(entrees)) << 3 | Classe(kAutres)) & 0666;
-    }
+    case Acl::Presente:
+        return ModeDe(Entrees(acl)) & 0666;
     case Acl::Inconnue:
         break;
     }

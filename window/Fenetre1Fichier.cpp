@@ -50,8 +50,7 @@ bool EstLeDocument(const QString& chemin, const QString& document, const CheminR
     const QByteArray octets = CheminOctets::EnOctets(chemin);
     if (SansRedites(octets) == SansRedites(CheminOctets::EnOctets(document)))
         return true;
-    const CheminResolu::Emplacement ici = CheminResolu(octets.toStdString()).Lieu();
-    return lieu.Connu() && ici.Dossier == lieu.Dossier && ici.Nom == lieu.Nom;
+    return lieu.Connu() && CheminResolu(octets.toStdString()).Lieu().MemeChemin(lieu);
 }
 
 } // namespace

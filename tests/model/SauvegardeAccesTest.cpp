@@ -52,17 +52,15 @@ bool RefuseAcl()
     return RefuseAppel(__NR_fsetxattr, EOPNOTSUPP);
 }
 
-class SauvegardeAcces : public DossierSauvegarde {
+class SauvegardeAcces : public DossierPartage {
 protected:
     void SetUp() override
     {
-        DossierSauvegarde::SetUp();
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "acting as other users needs root";
-        ASSERT_TRUE(ComptesInstalles());
+        DossierPartage::SetUp();
+        if (IsSkipped())
+            return;
         // Alice's folder, that others may read, as a home folder is.
         ASSERT_EQ(::chown(dossier.c_str(), kAlice, kAlice), 0);
-        ASSERT_EQ(::chmod(dossier.c_str(), 0755), 0);
         tableau.InitTableau(2, 2, 20, 80);
         auto cellule = RegistreCellules::Creer(kCelNum);
         cellule->SetTexte("=6*7", 0);

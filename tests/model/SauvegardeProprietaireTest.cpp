@@ -43,16 +43,13 @@ struct CasProprietaire {
 
 void PrintTo(const CasProprietaire& c, std::ostream* os) { *os << c.name; }
 
-class SauvegardeProprietaireTest : public DossierSauvegarde,
+class SauvegardeProprietaireTest : public DossierPartage,
                                    public ::testing::WithParamInterface<CasProprietaire> {};
 
 } // namespace
 
 TEST_P(SauvegardeProprietaireTest, NewFileKeepsWhatOwnerGroupAndModeItMay)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving files to other users needs root";
-    ASSERT_TRUE(ComptesInstalles());
     const CasProprietaire& c = GetParam();
     const fs::path chemin = dossier / "doc.trd";
     std::ofstream(chemin) << "ancien";
@@ -110,11 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Alice's group, leaves the temporary as it then was: his alone still, and
 // already of her group, for which the rights to come are meant rather than
 // for his own.
-TEST_F(DossierSauvegarde, TemporaryTakesItsGroupBeforeAnyRights)
+TEST_F(DossierPartage, TemporaryTakesItsGroupBeforeAnyRights)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving files to other users needs root";
-    ASSERT_TRUE(ComptesInstalles());
     const fs::path chemin = dossier / "doc.trd";
     std::ofstream(chemin) << "ancien";
     ASSERT_EQ(::chown(chemin.c_str(), kAlice, kAlice), 0);
