@@ -46,8 +46,10 @@ struct DroitsFichier {
 
     // These rights, keeping their owner and group, with no user and no group
     // given more than borne gives them too: a user's groups are those the
-    // system lists for him. Users and groups that borne names and these do
-    // not are named where they would otherwise get more.
+    // system lists for him, asked only where they decide. Users and groups
+    // that borne names and these do not are named where they would otherwise
+    // get more; a user without an account, where some membership of the
+    // groups the files name would give him more.
     DroitsFichier Bornes(const DroitsFichier& borne) const;
 
     // Gives fd, a file its maker alone may open, these rights: the owner and
