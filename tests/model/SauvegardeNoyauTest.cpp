@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -27,10 +26,10 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -71,6 +70,7 @@ const std::vector<Identite> kSondes = {
     {kSansCompte1, {kGroupeBernard}},
     {kSansCompte2, {kGroupeAlice, kGroupeSansNom}},
     {kSansCompte1, {kGroupeClaire, kEquipe}},
+    {kSansCompte2, {kGroupeBernard, kEquipe}},
 };
 
 const Identite kRoot{0, {}};
@@ -310,13 +310,16 @@ protected:
 struct CasNoyau {
     const char* name;
     Fichier lu;
-    // Run in the folder by the owner of lu, in her groups; nothing at the
-    // name afterwards stands for a new file.
+    // Run in the folder by auteur; nothing at the name afterwards stands for
+    // a new file.
+    Identite auteur;
     const char* commande;
     Identite sauveur;
 };
 
 void PrintTo(const CasNoyau& c, std::ostream* os) { *os << c.name; }
+
+const Identite kElle{kAlice, {kEquipe}};
 
 class NoyauTest : public SauvegardeNoyau, public ::testing::WithParamInterface<CasNoyau> {};
 
@@ -330,8 +333,8 @@ TEST_P(NoyauTest, KernelLetsNoOneDoMoreWithTheNewFileThanWithBothOthers)
     Cree(document, c.lu);
     const DocumentFichier::Origine origine = Ouvre(document);
     const fs::path lu = Garde(document, "lu");
-    const std::vector<gid_t> groupes = c.lu.proprietaire == kAlice ? std::vector<gid_t>{kEquipe} : std::vector<gid_t>{};
-    ASSERT_EQ(CommandeDe(c.lu.proprietaire, groupes, "cd " + partage.string() + " && " + c.commande), 0) << c.commande;
+    ASSERT_EQ(CommandeDe(c.auteur.uid, c.auteur.groupes, "cd " + partage.string() + " && " + c.commande), 0)
+        << c.commande;
     const fs::path maintenant = fs::exists(document) ? Garde(document, "maintenant")
                                                      : NouveauFichier(c.lu.proprietaire, c.lu.groupe, "maintenant");
 
@@ -345,38 +348,43 @@ INSTANTIATE_TEST_SUITE_P(
     Remplacements, NoyauTest,
     ::testing::Values(
         // The others' bits of the file now there bound the new file's.
-        CasNoyau{"CopyNarrowedTo0640", {kAlice, kEquipe, 0644, ""}, "cp -p plan.trd .c && chmod 0640 .c && mv .c plan.trd",
-                 {kAlice, {kEquipe}}},
+        CasNoyau{"CopyNarrowedTo0640", {kAlice, kEquipe, 0644, ""}, kElle,
+                 "cp -p plan.trd .c && chmod 0640 .c && mv .c plan.trd", kElle},
         // Her copy given to the team, which it shuts out: Bernard, one of
         // the others in the file read, is kept out through the team.
         CasNoyau{"CopyGivenAGroupThatItShutsOut", {kAlice, kGroupeAlice, 0644, ""},
-                 "cp -p plan.trd .c && chgrp 1005 .c && chmod 0604 .c && mv .c plan.trd", {kAlice, {kEquipe}}},
-        // Bernard's own group, named in the copy, had nothing in the file
-        // read, where Bernard is of the team that is shut out.
-        CasNoyau{"GroupWithoutAnEntryHasTheLeastItsMembersHad", {kAlice, kEquipe, 0604, ""},
-                 "cp -p plan.trd .c && setfacl -m g:1002:r .c && mv .c plan.trd", {kAlice, {kEquipe}}},
+                 kElle, "cp -p plan.trd .c && chgrp 1005 .c && chmod 0604 .c && mv .c plan.trd", kElle},
+        // Bernard's own group, named in the copy, had no entry in the file
+        // read, which shut out the team he is of.
+        CasNoyau{"CopyNamesAGroupOfAMemberTheFileReadShutOut", {kAlice, kEquipe, 0604, ""}, kElle,
+                 "cp -p plan.trd .c && setfacl -m g:1002:r .c && mv .c plan.trd", kElle},
         // Claire reads through the mask, and writes by her entry only.
         CasNoyau{"NamedUserHasWhatTheMaskLetThrough",
                  {kAlice, kEquipe, 0640, Acl().Proprietaire(6).Utilisateur(kClaire, 6).Groupe(4).Masque(4).Autres(0).s},
-                 "cp -p plan.trd .c && mv .c plan.trd", {kAlice, {kEquipe}}},
+                 kElle, "cp -p plan.trd .c && mv .c plan.trd", kElle},
         // 3101 read it by name; the copy, without his entry, shuts the team
         // out, which he may be of.
         CasNoyau{"UserWithoutAccountHasTheLeastOfAnyOfHisGroups",
                  {kAlice, kEquipe, 0644, Acl().Proprietaire(6).Utilisateur(kSansCompte1, 4).Groupe(4).Masque(4).Autres(4).s},
-                 "cp plan.trd .c && chmod 0604 .c && mv .c plan.trd", {kAlice, {kEquipe}}},
+                 kElle, "cp plan.trd .c && chmod 0604 .c && mv .c plan.trd", kElle},
         // Claire is named with nothing; the copy shuts the group out and
         // gives 3102 reading and writing by name.
         CasNoyau{"CopyWithTheGroupShutOutKeepsOutTheUserTheAclNamed",
                  {kAlice, kEquipe, 0644, Acl().Proprietaire(6).Utilisateur(kClaire, 0).Groupe(4).Masque(4).Autres(4).s},
-                 "cp -p plan.trd .c && setfacl -m g::-,u:3102:rw .c && mv .c plan.trd", {kAlice, {kEquipe}}},
-        // A member saves a document whose copy another gave a group of its
-        // own that names no one.
+                 kElle, "cp -p plan.trd .c && setfacl -m g::-,u:3102:rw .c && mv .c plan.trd", kElle},
+        // Bernard saves over Alice's copy of her own group, which names the
+        // team.
         CasNoyau{"MemberSavesOverACopyOfAnotherGroup", {kAlice, kEquipe, 0664, ""},
-                 "cp -p plan.trd .c && chgrp 1001 .c && chmod 0660 .c && setfacl -m g:1005:rw .c && mv .c plan.trd",
+                 kElle, "cp -p plan.trd .c && chgrp 1001 .c && chmod 0660 .c && setfacl -m g:1005:rw .c && mv .c plan.trd",
                  {kBernard, {kEquipe}}},
         CasNoyau{"RootSavesAfterTheFileWasRemoved",
                  {kAlice, kEquipe, 0664, Acl().Proprietaire(6).Utilisateur(kClaire, 6).Groupe(6).Masque(6).Autres(4).s},
-                 "rm plan.trd", kRoot}),
+                 kElle, "rm plan.trd", kRoot},
+        // Bernard puts a file of his own group in its place, which the
+        // others may write: his group, which the file read had no entry
+        // for, gets no more than a member of the team got from it.
+        CasNoyau{"GroupOfTheFileNowThereHasTheLeastItsMembersHad", {kAlice, kEquipe, 0606, ""}, {kBernard, {kEquipe}},
+                 "echo plan > .c && chgrp 1002 .c && chmod 0642 .c && mv -f .c plan.trd", kElle}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // In the group's folder, two uids without an account that the group is given
