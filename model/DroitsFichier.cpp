@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -134,8 +135,6 @@ std::vector<Entree> EntreesDuMode(mode_t mode)
 struct Groupes {
     bool connus = false;
     std::vector<gid_t> liste;
-
-    bool Contient(gid_t gid) const { return std::find(liste.begin(), liste.end(), gid) != liste.end(); }
 };
 
 Groupes GroupesDe(uid_t uid)
@@ -169,6 +168,25 @@ Groupes GroupesDe(uid_t uid)
     return groupes;
 }
 
+} // namespace
+
+// The groups of the users that one save asks about, each looked up once and
+// only when they decide something: where accounts come from a directory
+// service, each lookup is a round trip.
+struct ComptesLus {
+    std::map<uid_t, Groupes> groupes;
+
+    const Groupes& De(uid_t uid)
+    {
+        auto trouve = groupes.find(uid);
+        if (trouve == groupes.end())
+            trouve = groupes.emplace(uid, GroupesDe(uid)).first;
+        return trouve->second;
+    }
+};
+
+namespace {
+
 // A file's rights as the system checks them: its owner, its group, and the
 // entries of its ACL or those its mode stands for.
 struct Regles {
@@ -178,6 +196,7 @@ struct Regles {
 
     unsigned Classe(unsigned tag) const { return ::Classe(entrees, tag); }
     unsigned Effectifs(const Entree& e) const { return e.droits & Masque(entrees); }
+    static bool DeGroupe(const Entree& e) { return e.tag == kGroupe || e.tag == kGroupeNomme; }
     gid_t GroupeDe(const Entree& e) const { return e.tag == kGroupe ? groupe : static_cast<gid_t>(e.id); }
     const Entree* Nomme(unsigned tag, uint32_t id) const
     {
@@ -191,31 +210,71 @@ struct Regles {
     {
         return gid == groupe ? Nomme(kGroupe, 0xFFFFFFFF) : Nomme(kGroupeNomme, static_cast<uint32_t>(gid));
     }
+    // The ids of the entries of that tag.
+    std::vector<uint32_t> Ids(unsigned tag) const
+    {
+        std::vector<uint32_t> ids;
+        for (const Entree& e : entrees) {
+            if (e.tag == tag)
+                ids.push_back(e.id);
+        }
+        return ids;
+    }
+    // Every group an entry stands for, the file's own included.
+    std::vector<gid_t> Groupes() const
+    {
+        std::vector<gid_t> gids;
+        for (const Entree& e : entrees) {
+            if (DeGroupe(e))
+                gids.push_back(GroupeDe(e));
+        }
+        return gids;
+    }
 
-    // What the user gets, as the system decides it: as the owner, by name,
-    // through the entries of his groups, or as one of the others. For a user
-    // whose groups are not known, the least or the most he may get.
-    unsigned PourUtilisateur(uid_t uid, const Groupes& groupes, bool auPlus) const
+    // What the user gets whatever his groups, as the owner or by name; -1
+    // when his groups decide.
+    int Fixe(uid_t uid) const
     {
         if (uid == proprietaire)
-            return Classe(kProprietaire);
+            return static_cast<int>(Classe(kProprietaire));
         if (const Entree* e = Nomme(kUtilisateur, static_cast<uint32_t>(uid)))
-            return Effectifs(*e);
-        bool sien = false;
-        unsigned siens = 0, tous = 0, communs = 07;
+            return static_cast<int>(Effectifs(*e));
+        return -1;
+    }
+    // What the user gets, as the system decides it: as the owner, by name,
+    // through the entries of his groups, or as one of the others.
+    unsigned Pour(uid_t uid, const std::vector<gid_t>& siens) const
+    {
+        const int fixe = Fixe(uid);
+        if (fixe >= 0)
+            return static_cast<unsigned>(fixe);
+        bool membre = false;
+        unsigned droits = 0;
         for (const Entree& e : entrees) {
-            if (e.tag != kGroupe && e.tag != kGroupeNomme)
-                continue;
-            tous |= Effectifs(e);
-            communs &= Effectifs(e);
-            if (groupes.Contient(GroupeDe(e))) {
-                sien = true;
-                siens |= Effectifs(e);
+            if (DeGroupe(e) && std::find(siens.begin(), siens.end(), GroupeDe(e)) != siens.end()) {
+                membre = true;
+                droits |= Effectifs(e);
             }
         }
-        if (groupes.connus)
-            return sien ? siens : Classe(kAutres);
-        return auPlus ? Classe(kAutres) | tous : Classe(kAutres) & communs;
+        return membre ? droits : Classe(kAutres);
+    }
+    // The least and the most the user may get, whatever his groups.
+    unsigned AuMoins(uid_t uid) const
+    {
+        const int fixe = Fixe(uid);
+        return fixe >= 0 ? static_cast<unsigned>(fixe) : Communs();
+    }
+    unsigned AuPlus(uid_t uid) const
+    {
+        const int fixe = Fixe(uid);
+        if (fixe >= 0)
+            return static_cast<unsigned>(fixe);
+        unsigned tous = Classe(kAutres);
+        for (const Entree& e : entrees) {
+            if (DeGroupe(e))
+                tous |= Effectifs(e);
+        }
+        return tous;
     }
 
     // The least a member of the group gets who is neither the owner nor
@@ -223,11 +282,15 @@ struct Regles {
     // any other group of his may give.
     unsigned PourGroupe(gid_t gid) const
     {
-        if (const Entree* e = DuGroupe(gid))
-            return Effectifs(*e);
+        const Entree* e = DuGroupe(gid);
+        return e ? Effectifs(*e) : Communs();
+    }
+    // What every group's entry and the others' give alike.
+    unsigned Communs() const
+    {
         unsigned communs = Classe(kAutres);
         for (const Entree& e : entrees) {
-            if (e.tag == kGroupe || e.tag == kGroupeNomme)
+            if (DeGroupe(e))
                 communs &= Effectifs(e);
         }
         return communs;
@@ -244,84 +307,164 @@ Regles ReglesDe(const DroitsFichier& droits)
     return regles;
 }
 
+// What two files both give each user and each group, the user's groups
+// looked up only where they decide it.
+class Deux {
+public:
+    Deux(const Regles& a, const Regles& b, ComptesLus& comptes) : m_A(a), m_B(b), m_Comptes(comptes) {}
+
+    unsigned PourGroupe(gid_t gid) const { return m_A.PourGroupe(gid) & m_B.PourGroupe(gid); }
+
+    // For a user whose groups are not known, the least he may get.
+    unsigned PourUtilisateur(uid_t uid) const
+    {
+        const unsigned auMoins = m_A.AuMoins(uid) & m_B.AuMoins(uid);
+        if (auMoins == (m_A.AuPlus(uid) & m_B.AuPlus(uid)))
+            return auMoins;
+        const Groupes& groupes = m_Comptes.De(uid);
+        return groupes.connus ? Pour(m_A, m_B, uid, groupes.liste) : auMoins;
+    }
+
+    // True when the user would get more from n than both give him: through
+    // his groups, or, where they are not known, through any membership of
+    // the groups the files name.
+    bool Gagne(const Regles& n, uid_t uid) const
+    {
+        if ((n.AuPlus(uid) & ~(m_A.AuMoins(uid) & m_B.AuMoins(uid))) == 0 || !GagneSousUnePartie(n, uid))
+            return false;
+        const Groupes& groupes = m_Comptes.De(uid);
+        return !groupes.connus || (n.Pour(uid, groupes.liste) & ~Pour(m_A, m_B, uid, groupes.liste)) != 0;
+    }
+
+    // True when n would give the user less than droits: through his groups,
+    // or, where they are not known, through some membership.
+    bool Perd(const Regles& n, uid_t uid, unsigned droits) const
+    {
+        if ((droits & ~n.AuMoins(uid)) == 0)
+            return false;
+        const Groupes& groupes = m_Comptes.De(uid);
+        return !groupes.connus || (droits & ~n.Pour(uid, groupes.liste)) != 0;
+    }
+
+private:
+    static unsigned Pour(const Regles& a, const Regles& b, uid_t uid, const std::vector<gid_t>& siens)
+    {
+        return a.Pour(uid, siens) & b.Pour(uid, siens);
+    }
+
+    // Whether some membership gains. One of at most two of the groups the
+    // three files name does whenever any does: a right n gives through one
+    // group, or through the others, is withheld by a file through the
+    // entries of the groups he has there, and one of those is enough to
+    // withhold it again.
+    bool GagneSousUnePartie(const Regles& n, uid_t uid) const
+    {
+        std::vector<gid_t> gids = n.Groupes();
+        for (const Regles* f : {&m_A, &m_B}) {
+            const std::vector<gid_t> siens = f->Groupes();
+            gids.insert(gids.end(), siens.begin(), siens.end());
+        }
+        std::sort(gids.begin(), gids.end());
+        gids.erase(std::unique(gids.begin(), gids.end()), gids.end());
+        const auto Gain = [&](const std::vector<gid_t>& partie) {
+            return (n.Pour(uid, partie) & ~Pour(m_A, m_B, uid, partie)) != 0;
+        };
+        if (Gain({}))
+            return true;
+        for (size_t i = 0; i < gids.size(); ++i) {
+            for (size_t j = i; j < gids.size(); ++j) {
+                if (Gain({gids[i], gids[j]}))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    const Regles& m_A;
+    const Regles& m_B;
+    ComptesLus& m_Comptes;
+};
+
+// What a save gives: the rights of a file of that owner and group, and
+// whether the owner of the file read keeps hers through her own entry
+// alone.
+struct Commun {
+    Regles regles;
+    bool ancienneNommee = false;
+};
+
 // The rights of a file of that owner and group that give each user and each
-// group no more than both a and b give them. The users and groups a names
-// keep their entries; the owner of a, when she is not that owner, is named
-// where the group and the others would not give her just what she had; any
-// other user or group gets an entry only where he would otherwise get more.
-// The group of a that the file cannot keep gets nothing. gardeAncienne tells
-// whether the owner of a keeps rights through her entry alone.
-Regles Commun(const Regles& a, const Regles& b, uid_t proprietaire, gid_t groupe, bool& gardeAncienne)
+// group no more than both a and b give them, rule by rule.
+Commun Borne(const Regles& a, const Regles& b, uid_t proprietaire, gid_t groupe, ComptesLus& comptes)
 {
-    const auto PourUtilisateur = [&](uid_t uid, const Groupes& groupes) {
-        return a.PourUtilisateur(uid, groupes, false) & b.PourUtilisateur(uid, groupes, false);
-    };
-    const auto PourGroupe = [&](gid_t gid) { return a.PourGroupe(gid) & b.PourGroupe(gid); };
+    const Deux deux(a, b, comptes);
+    Commun commun{{proprietaire, groupe, {}}};
+    Regles& n = commun.regles;
 
-    Regles n{proprietaire, groupe, {}};
-    n.entrees.push_back({kProprietaire, PourUtilisateur(proprietaire, GroupesDe(proprietaire))});
-    n.entrees.push_back({kGroupe, groupe == a.groupe ? PourGroupe(groupe) : 0u});
-    n.entrees.push_back({kAutres, a.Classe(kAutres) & b.Classe(kAutres)});
+    // The owner and the others get what both give them. The file's group
+    // gets what both give its members; a group other than a's is the
+    // saver's own, left where a's could not be kept, and gets nothing.
+    n.entrees = {{kProprietaire, deux.PourUtilisateur(proprietaire)},
+                 {kGroupe, groupe == a.groupe ? deux.PourGroupe(groupe) : 0u},
+                 {kAutres, a.Classe(kAutres) & b.Classe(kAutres)}};
 
-    // The groups first: what a user gets through them decides whether he
-    // must be named.
+    // Groups before users: what a user gets through them decides whether he
+    // must be named. The groups a names keep their entries; a's own group
+    // and those of b are named where the others would give their members more.
     const auto NommeGroupe = [&](gid_t gid, bool garde) {
-        if (gid == groupe || n.DuGroupe(gid))
+        if (n.DuGroupe(gid))
             return;
-        const unsigned droits = PourGroupe(gid);
+        const unsigned droits = deux.PourGroupe(gid);
         if (garde || (n.Classe(kAutres) & ~droits) != 0)
             n.entrees.push_back({kGroupeNomme, droits, static_cast<uint32_t>(gid)});
     };
-    for (const Entree& e : a.entrees) {
-        if (e.tag == kGroupeNomme)
-            NommeGroupe(static_cast<gid_t>(e.id), true);
-    }
+    for (const uint32_t gid : a.Ids(kGroupeNomme))
+        NommeGroupe(static_cast<gid_t>(gid), true);
     NommeGroupe(a.groupe, false);
-    for (const Entree& e : b.entrees) {
-        if (e.tag == kGroupeNomme)
-            NommeGroupe(static_cast<gid_t>(e.id), false);
-    }
+    for (const uint32_t gid : b.Ids(kGroupeNomme))
+        NommeGroupe(static_cast<gid_t>(gid), false);
     NommeGroupe(b.groupe, false);
 
-    enum class Genre { Garde, Ancienne, Borne };
-    gardeAncienne = false;
-    const auto NommeUtilisateur = [&](uid_t uid, Genre genre) {
-        if (uid == proprietaire || n.Nomme(kUtilisateur, static_cast<uint32_t>(uid)))
-            return;
-        const Groupes groupes = GroupesDe(uid);
-        const unsigned droits = PourUtilisateur(uid, groupes);
-        const unsigned auMoins = n.PourUtilisateur(uid, groupes, false);
-        const unsigned auPlus = n.PourUtilisateur(uid, groupes, true);
-        bool nomme = (auPlus & ~droits) != 0;
-        if (genre == Genre::Garde)
-            nomme = true;
-        else if (genre == Genre::Ancienne && (droits & ~auMoins) != 0)
-            nomme = gardeAncienne = true;
-        if (nomme)
-            n.entrees.push_back({kUtilisateur, droits, static_cast<uint32_t>(uid)});
+    const auto Nomme = [&](uid_t uid) {
+        n.entrees.push_back({kUtilisateur, deux.PourUtilisateur(uid), static_cast<uint32_t>(uid)});
     };
-    for (const Entree& e : a.entrees) {
-        if (e.tag == kUtilisateur)
-            NommeUtilisateur(static_cast<uid_t>(e.id), Genre::Garde);
+    // The users a names keep their entries.
+    for (const uint32_t uid : a.Ids(kUtilisateur)) {
+        if (n.Fixe(static_cast<uid_t>(uid)) < 0)
+            Nomme(static_cast<uid_t>(uid));
     }
-    NommeUtilisateur(a.proprietaire, Genre::Ancienne);
-    for (const Entree& e : b.entrees) {
-        if (e.tag == kUtilisateur)
-            NommeUtilisateur(static_cast<uid_t>(e.id), Genre::Borne);
+    // The owner of a, when she is no longer the owner, keeps what both gave
+    // her: named where her groups and the others would not give her just
+    // that.
+    if (n.Fixe(a.proprietaire) < 0) {
+        commun.ancienneNommee = deux.Perd(n, a.proprietaire, deux.PourUtilisateur(a.proprietaire));
+        if (commun.ancienneNommee || deux.Gagne(n, a.proprietaire))
+            Nomme(a.proprietaire);
     }
-    NommeUtilisateur(b.proprietaire, Genre::Borne);
+    // Anyone else b names or owns is named only where he would otherwise
+    // get more.
+    std::vector<uint32_t> autres = b.Ids(kUtilisateur);
+    autres.push_back(static_cast<uint32_t>(b.proprietaire));
+    for (const uint32_t uid : autres) {
+        if (n.Fixe(static_cast<uid_t>(uid)) < 0 && deux.Gagne(n, static_cast<uid_t>(uid)))
+            Nomme(static_cast<uid_t>(uid));
+    }
 
-    // Each entry already holds what it gives: the mask lets all through.
-    unsigned masque = 0;
+    // Each entry already holds what it gives: the mask lets them all
+    // through. It is never empty where the ACL names someone: the system
+    // would then read none of the entries, and give each named user or
+    // group the others' rights. The others' own bits, let through too,
+    // change nothing else.
+    unsigned masque = n.Classe(kAutres);
     bool nommes = false;
     for (const Entree& e : n.entrees) {
         nommes = nommes || e.tag == kUtilisateur || e.tag == kGroupeNomme;
-        if (e.tag == kUtilisateur || e.tag == kGroupe || e.tag == kGroupeNomme)
+        if (e.tag == kUtilisateur || Regles::DeGroupe(e))
             masque |= e.droits;
     }
     if (nommes)
         n.entrees.push_back({kMasque, masque});
-    return n;
+    return commun;
 }
 
 // base, given the owner, group, mode and ACL of regles.
@@ -412,8 +555,11 @@ DroitsFichier DroitsFichier::Nouveau(int dossier, uid_t proprietaire, gid_t grou
 
 DroitsFichier DroitsFichier::Bornes(const DroitsFichier& borne) const
 {
-    bool gardeAncienne = false;
-    return Avec(*this, Commun(ReglesDe(*this), ReglesDe(borne), Proprietaire, Groupe, gardeAncienne));
+    if (!Comptes)
+        Comptes = std::make_shared<ComptesLus>();
+    DroitsFichier bornes = Avec(*this, Borne(ReglesDe(*this), ReglesDe(borne), Proprietaire, Groupe, *Comptes).regles);
+    bornes.Comptes = Comptes;
+    return bornes;
 }
 
 // The temporary, made 0600, takes its owner, then its rights: at no moment
@@ -436,10 +582,14 @@ bool DroitsFichier::Donne(int fd) const
     // one who may not give it its group leaves it his own: the rights are
     // worked out again for the owner and group it has.
     DroitsFichier droits = *this;
-    bool gardeAncienne = false;
+    bool ancienneNommee = false;
     if (etat.st_uid != Proprietaire || etat.st_gid != Groupe) {
+        if (!Comptes)
+            Comptes = std::make_shared<ComptesLus>();
         const Regles regles = ReglesDe(*this);
-        droits = Avec(*this, Commun(regles, regles, etat.st_uid, etat.st_gid, gardeAncienne));
+        const Commun commun = Borne(regles, regles, etat.st_uid, etat.st_gid, *Comptes);
+        droits = Avec(*this, commun.regles);
+        ancienneNommee = commun.ancienneNommee;
     }
     // Set-id bits have no business on a document.
     mode_t mode = droits.Mode & 0777;
@@ -449,7 +599,7 @@ bool DroitsFichier::Donne(int fd) const
         if (::fsetxattr(fd, kAclAcces, droits.OctetsAcl.data(), droits.OctetsAcl.size(), 0) == 0)
             return true;
         // Without her named entry the owner would lose her own document.
-        if (gardeAncienne)
+        if (ancienneNommee)
             return false;
         mode = ModeSansAcl(Entrees(droits.OctetsAcl));
     }

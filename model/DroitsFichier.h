@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <sys/types.h>
+
+struct ComptesLus;
 
 // Who a document file is and who may reach it: what a save gives the file
 // that replaces it, and what the file found at the name at the next save is
@@ -22,6 +25,9 @@ struct DroitsFichier {
     mode_t Mode = 0;   // the permission bits alone
     Acl EtatAcl = Acl::Absente;
     std::string OctetsAcl;   // as the system stores it, when Presente
+    // The groups of the users that working these rights out asked about,
+    // handed on from Bornes to Donne: one save looks each user up once.
+    mutable std::shared_ptr<ComptesLus> Comptes;
 
     // The file a descriptor is open on; one opened with O_PATH has its ACL
     // read through /proc. Connu stays false when the file cannot be asked.
@@ -40,8 +46,10 @@ struct DroitsFichier {
 
     // These rights, keeping their owner and group, with no user and no group
     // given more than borne gives them too: a user's groups are those the
-    // system lists for him. Users and groups that borne names and these do
-    // not are named where they would otherwise get more.
+    // system lists for him, asked only where they decide. Users and groups
+    // that borne names and these do not are named where they would otherwise
+    // get more; a user without an account, where some membership of the
+    // groups the files name would give him more.
     DroitsFichier Bornes(const DroitsFichier& borne) const;
 
     // Gives fd, a file its maker alone may open, these rights: the owner and
