@@ -24,6 +24,11 @@ public:
         uid_t Proprietaire = 0;
         uint64_t Peripherique = 0;
         uint64_t Inode = 0;
+        // A folder removed and made again often gets the same inode number
+        // back; it is born anew, where the file system keeps a birth time.
+        bool NaissanceConnue = false;
+        int64_t Naissance = 0;   // seconds
+        uint32_t NaissanceNs = 0;
         std::string Nom;   // empty: not known
 
         bool Connu() const { return !Nom.empty(); }
@@ -36,9 +41,13 @@ public:
             return MemeChemin(avant) && Proprietaire == avant.Proprietaire;
         }
         // The very folder found before, not one made again or moved there.
+        // One made again within the same tick of the clock, or on a file
+        // system that keeps no birth time, is not told apart.
         bool MemeDossier(const Emplacement& avant) const
         {
-            return Peripherique == avant.Peripherique && Inode == avant.Inode;
+            const bool memeNaissance = !NaissanceConnue || !avant.NaissanceConnue
+                || (Naissance == avant.Naissance && NaissanceNs == avant.NaissanceNs);
+            return Peripherique == avant.Peripherique && Inode == avant.Inode && memeNaissance;
         }
     };
 
