@@ -18,7 +18,11 @@
 class CheminResolu {
 public:
     // Where a resolution ended: the folder's path with every link and ".."
-    // resolved, its owner, the name in it, and which folder it was.
+    // resolved, its owner, the name in it, and which folder it was. When the
+    // system cannot name the working folder, a path walked from it is kept
+    // relative to it, ".." left only where the walk climbs above it (".",
+    // "./sous", "../frere"): the working folder reached again from above,
+    // "../p", is then not the same path as ".".
     struct Emplacement {
         std::string Dossier;
         uid_t Proprietaire = 0;
