@@ -235,12 +235,7 @@ CheminResolu::Emplacement CheminResolu::Lieu() const
     lieu.Proprietaire = dossier.st_uid;
     lieu.Peripherique = static_cast<uint64_t>(dossier.st_dev);
     lieu.Inode = static_cast<uint64_t>(dossier.st_ino);
-    struct statx naissance {};
-    if (::statx(m_Dossier, "", AT_EMPTY_PATH, STATX_BTIME, &naissance) == 0 && (naissance.stx_mask & STATX_BTIME)) {
-        lieu.NaissanceConnue = true;
-        lieu.Naissance = naissance.stx_btime.tv_sec;
-        lieu.NaissanceNs = naissance.stx_btime.tv_nsec;
-    }
+    lieu.Ne = Naissance::De(m_Dossier);
     lieu.Nom = m_Nom;
     return lieu;
 }

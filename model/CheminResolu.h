@@ -1,4 +1,6 @@
 #pragma once
+#include "model/Naissance.h"
+
 #include <cstdint>
 #include <string>
 
@@ -30,9 +32,7 @@ public:
         uint64_t Inode = 0;
         // A folder removed and made again often gets the same inode number
         // back; it is born anew, where the file system keeps a birth time.
-        bool NaissanceConnue = false;
-        int64_t Naissance = 0;   // seconds
-        uint32_t NaissanceNs = 0;
+        Naissance Ne;
         std::string Nom;   // empty: not known
 
         bool Connu() const { return !Nom.empty(); }
@@ -49,9 +49,7 @@ public:
         // system that keeps no birth time, is not told apart.
         bool MemeDossier(const Emplacement& avant) const
         {
-            const bool memeNaissance = !NaissanceConnue || !avant.NaissanceConnue
-                || (Naissance == avant.Naissance && NaissanceNs == avant.NaissanceNs);
-            return Peripherique == avant.Peripherique && Inode == avant.Inode && memeNaissance;
+            return Peripherique == avant.Peripherique && Inode == avant.Inode && Ne.Meme(avant.Ne);
         }
     };
 

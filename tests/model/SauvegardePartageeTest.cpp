@@ -329,7 +329,7 @@ TEST_P(DossierRefaitTest, FolderMadeAgainWithTheSameInodeKeepsHerOtherDocument)
     }
     const fs::path document = partage / "projet" / "doc.trd";
     const DocumentFichier::Origine origine = Ouvre(document);
-    ASSERT_TRUE(origine.lieu.NaissanceConnue);
+    ASSERT_TRUE(origine.lieu.Ne.Connue);
     bool revenu = false;
     for (int essai = 0; essai < 20 && !revenu; ++essai) {
         ASSERT_EQ(CommandeDe(kAlice, {kEquipe}, "cd " + partage.string() + " && rm -rf projet && mkdir projet"), 0);
@@ -349,5 +349,7 @@ TEST_P(DossierRefaitTest, FolderMadeAgainWithTheSameInodeKeepsHerOtherDocument)
 INSTANTIATE_TEST_SUITE_P(
     Dossiers, DossierRefaitTest,
     ::testing::Values(CasRefait{"HerOtherDocumentMovedIn", "mv autre/doc.trd projet/", false},
+                      // The copy often gets the removed document's inode number back.
+                      CasRefait{"HerOtherDocumentCopiedIn", "cp autre/doc.trd projet/", false},
                       CasRefait{"NothingAtTheName", "true", true}),
     [](const auto& info) { return std::string(info.param.name); });
