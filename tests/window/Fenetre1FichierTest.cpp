@@ -16,6 +16,7 @@
 #include "shapes/CCelPt.h"
 
 #include <QAbstractButton>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -530,8 +531,8 @@ constexpr const char* kSonLienAuDocument = "mkdir -m 2777 bx && echo sien > bx/s
 
 class Fenetre1DossierRefaitTest : public Fenetre1FichierTest, public ::testing::WithParamInterface<CasDossierRefait> {
 protected:
-    // Every name under the test's folder, with a file's bytes or a link's
-    // target: a refused save changes none of it.
+    // Every name under the test's folder, with a digest of a file's bytes or
+    // a link's target: a refused save changes none of it.
     std::map<std::string, std::string> Arbre() const
     {
         std::map<std::string, std::string> arbre;
@@ -539,9 +540,11 @@ protected:
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo entree(it.next());
-            const QByteArray quoi = entree.isSymLink() ? "-> " + QFile::encodeName(entree.symLinkTarget())
-                : entree.isDir()                       ? QByteArray("<dossier>")
-                                                       : Lu(entree.filePath());
+            QByteArray quoi = "<dossier>";
+            if (entree.isSymLink())
+                quoi = "-> " + QFile::encodeName(entree.symLinkTarget());
+            else if (!entree.isDir())
+                quoi = QCryptographicHash::hash(Lu(entree.filePath()), QCryptographicHash::Sha1).toHex();
             arbre[QFile::encodeName(entree.filePath()).toStdString()] = quoi.toStdString();
         }
         return arbre;
