@@ -1,4 +1,5 @@
 // Recalculation of full default-size grids (500 x 50) and of the formula evaluator.
+#include "bench/GrilleFormes.h"
 #include "model/CTableau.h"
 #include "model/DocumentFichier.h"
 #include "model/FormuleCompilee.h"
@@ -195,10 +196,6 @@ BENCHMARK(BM_CalculAvantLitteral)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// Opening and saving a default-size document of 25,000 default shapes, every
-// kind in turn.
-namespace {
-
 std::shared_ptr<CTableau> GrilleFormes()
 {
     static const bool enregistre = (EnregistrerFormes(), true);
@@ -210,6 +207,9 @@ std::shared_ptr<CTableau> GrilleFormes()
         grille->SetData(i / kColonnes, i % kColonnes, RegistreCellules::Creer(kTypes[i % 7]));
     return grille;
 }
+
+// Opening and saving that document.
+namespace {
 
 std::string OctetsFormes()
 {

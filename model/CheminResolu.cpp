@@ -157,13 +157,14 @@ int CheminResolu::Depart(const std::string& chemin)
     std::string ici = "/";
     if (!absolu) {
         const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-        // A working folder that was removed has no path, nor anything in it.
+        // A working folder that was removed has no path, nor anything in it;
+        // the C library says the same of one outside this process's root.
         if (!cwd && errno == ENOENT)
             return ENOENT;
-        if (cwd && cwd.get()[0] != '/')
-            return ENOENT;
-        // One the system cannot name (a folder above it that may not be
-        // read) is still walked from; the path kept is then relative to it.
+        // The kernel names no folder whose path is PATH_MAX or longer; the
+        // C library then names it from the lists of the folders above it,
+        // one of which the user may be let through and not let read. Such a
+        // folder is still walked from, and the path kept is relative to it.
         ici = cwd ? cwd.get() : ".";
     }
     const int depart = OuvreDossier(AT_FDCWD, absolu ? "/" : ".");
@@ -234,6 +235,7 @@ CheminResolu::Emplacement CheminResolu::Lieu() const
     lieu.Proprietaire = dossier.st_uid;
     lieu.Peripherique = static_cast<uint64_t>(dossier.st_dev);
     lieu.Inode = static_cast<uint64_t>(dossier.st_ino);
+    lieu.Ne = Naissance::De(m_Dossier);
     lieu.Nom = m_Nom;
     return lieu;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "model/Naissance.h"
+
 #include <cstdint>
 #include <string>
 
@@ -18,12 +20,19 @@
 class CheminResolu {
 public:
     // Where a resolution ended: the folder's path with every link and ".."
-    // resolved, its owner, the name in it, and which folder it was.
+    // resolved, its owner, the name in it, and which folder it was. When the
+    // system cannot name the working folder, a path walked from it is kept
+    // relative to it, ".." left only where the walk climbs above it (".",
+    // "./sous", "../frere"): the working folder reached again from above,
+    // "../p", is then not the same path as ".".
     struct Emplacement {
         std::string Dossier;
         uid_t Proprietaire = 0;
         uint64_t Peripherique = 0;
         uint64_t Inode = 0;
+        // A folder removed and made again often gets the same inode number
+        // back; it is born anew, where the file system keeps a birth time.
+        Naissance Ne;
         std::string Nom;   // empty: not known
 
         bool Connu() const { return !Nom.empty(); }
@@ -36,9 +45,11 @@ public:
             return MemeChemin(avant) && Proprietaire == avant.Proprietaire;
         }
         // The very folder found before, not one made again or moved there.
+        // One made again within the same tick of the clock, or on a file
+        // system that keeps no birth time, is not told apart.
         bool MemeDossier(const Emplacement& avant) const
         {
-            return Peripherique == avant.Peripherique && Inode == avant.Inode;
+            return Peripherique == avant.Peripherique && Inode == avant.Inode && Ne.Meme(avant.Ne);
         }
     };
 

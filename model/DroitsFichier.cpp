@@ -534,6 +534,7 @@ DroitsFichier DroitsFichier::De(int fd)
     droits.Connu = true;
     droits.Peripherique = static_cast<uint64_t>(etat.st_dev);
     droits.Inode = static_cast<uint64_t>(etat.st_ino);
+    droits.Ne = Naissance::De(fd);
     droits.Proprietaire = etat.st_uid;
     droits.Groupe = etat.st_gid;
     droits.Mode = etat.st_mode & 0777;

@@ -1,4 +1,6 @@
 #pragma once
+#include "model/Naissance.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@ struct DroitsFichier {
     bool Connu = false;
     uint64_t Peripherique = 0;
     uint64_t Inode = 0;
+    Naissance Ne;
     uid_t Proprietaire = 0;
     gid_t Groupe = 0;
     mode_t Mode = 0;   // the permission bits alone
@@ -37,11 +40,12 @@ struct DroitsFichier {
     // that owner and group: the mode ModeNouveau gives.
     static DroitsFichier Nouveau(int dossier, uid_t proprietaire, gid_t groupe);
 
-    // Inode numbers are handed out again: the owner must match as well.
+    // Inode numbers are handed out again: the owner and, where the file
+    // system keeps it, the birth must match as well.
     bool MemeFichier(const DroitsFichier& autre) const
     {
         return Connu && autre.Connu && Peripherique == autre.Peripherique && Inode == autre.Inode
-            && Proprietaire == autre.Proprietaire;
+            && Proprietaire == autre.Proprietaire && Ne.Meme(autre.Ne);
     }
 
     // These rights, keeping their owner and group, with no user and no group

@@ -40,9 +40,16 @@ QByteArray SansRedites(const QByteArray& chemin)
     return propre;
 }
 
+// The same folder and name, both found now.
+bool MemeLieu(const CheminResolu::Emplacement& un, const CheminResolu::Emplacement& autre)
+{
+    return un.Connu() && (un.MemeChemin(autre) || (un.MemeDossier(autre) && un.Nom == autre.Nom));
+}
+
 // The document's own file, however chemin spells it: the same spelling, or
-// the folder and name it leads to now are those the document's path led to.
-// A save there must then pass the checks of a save to the document's path.
+// the folder and name it leads to now are those the document's path led to,
+// or those the document's path leads to now. A save there must then pass the
+// checks of a save to the document's path.
 bool EstLeDocument(const QString& chemin, const QString& document, const CheminResolu::Emplacement& lieu)
 {
     if (document.isEmpty())
@@ -50,7 +57,13 @@ bool EstLeDocument(const QString& chemin, const QString& document, const CheminR
     const QByteArray octets = CheminOctets::EnOctets(chemin);
     if (SansRedites(octets) == SansRedites(CheminOctets::EnOctets(document)))
         return true;
-    return lieu.Connu() && CheminResolu(octets.toStdString()).Lieu().MemeChemin(lieu);
+    const CheminResolu::Emplacement ici = CheminResolu(octets.toStdString()).Lieu();
+    if (lieu.Connu() && ici.MemeChemin(lieu))
+        return true;
+    // Someone who put his link in the place of the document's folder, or of
+    // the document, must not get it through a spelling that reaches the link
+    // another way ("p.old/../p", a link of the user's own): Save would refuse.
+    return MemeLieu(ici, CheminResolu(CheminOctets::EnOctets(document).toStdString()).Lieu());
 }
 
 } // namespace

@@ -39,6 +39,7 @@ struct CasSousReel {
     uid_t refait;        // made the document's folder "a" again: Bernard, or the owner herself
     const char* chemin;  // typed into the chooser, which opens in "a"; {D} is the folder that holds "a"
     bool ecrit;          // the save goes into the folder made again
+    bool sonLien = false;   // he puts his link to a folder of his own, that anyone may write, in the place of "a"
 };
 void PrintTo(const CasSousReel& c, std::ostream* os) { *os << c.nom; }
 
@@ -173,7 +174,9 @@ TEST_P(ProgrammeReelSous, SavesTheDocumentsOwnFileOnlyInAFolderItsOwnerMadeAgain
 {
     const CasSousReel& c = GetParam();
     const std::string refaire = "cd " + QFile::encodeName(dossier.path()).toStdString()
-        + " && mv a a.old && mkdir a" + (c.refait == c.utilisateur ? "" : " && chmod 0777 a");
+        + " && mv a a.old"
+        + (c.sonLien ? " && mkdir -m 2777 bx && ln -s \"$PWD/bx\" a"
+                     : " && mkdir a" + std::string(c.refait == c.utilisateur ? "" : " && chmod 0777 a"));
     ASSERT_EQ(CommandeDe(c.refait, {}, refaire), 0);
     const qint64 pid = programme.processId();
 
@@ -236,5 +239,11 @@ INSTANTIATE_TEST_SUITE_P(Chemins, ProgrammeReelSous, ::testing::Values(
     CasSousReel{"PlainUserThroughDotAndDotDot", kAlice, kBernard, "{D}/a/./../a//doc.trd", false},
     CasSousReel{"PlainUserRelativeThroughTheParent", kAlice, kBernard, "../a/doc.trd", false},
     CasSousReel{"PlainUserThroughHerLink", kAlice, kBernard, "{D}/lien/doc.trd", false},
-    CasSousReel{"PlainUserFolderMadeAgainByHerself", kAlice, kAlice, "{D}/lien/../a/doc.trd", true}),
+    CasSousReel{"PlainUserFolderMadeAgainByHerself", kAlice, kAlice, "{D}/lien/../a/doc.trd", true},
+    // Spellings that reach his link in the place of "a" otherwise than "a"
+    // does: still the document's own file, that Save refuses.
+    CasSousReel{"RootThroughTheMovedFolderToHisLink", 0, kBernard, "{D}/a.old/../a/doc.trd", false, true},
+    CasSousReel{"RootThroughHerLinkToHisLink", 0, kBernard, "{D}/lien/doc.trd", false, true},
+    CasSousReel{"PlainUserThroughTheMovedFolderToHisLink", kAlice, kBernard, "{D}/a.old/../a/doc.trd", false, true},
+    CasSousReel{"PlainUserThroughHerLinkToHisLink", kAlice, kBernard, "{D}/lien/doc.trd", false, true}),
     [](const auto& info) { return std::string(info.param.nom); });

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -262,4 +263,93 @@ INSTANTIATE_TEST_SUITE_P(
                    "mv projet projet.old && mkdir projet && mv projet.old/doc.trd projet/", true},
         CasDossier{"HerFolderMadeAgainWithACopyOfTheDocument", kAlice,
                    "mv projet projet.old && mkdir projet && cp projet.old/doc.trd projet/", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Alice's project folder, removed and made again at once, as `rm -rf projet
+// && mkdir projet` does: ext4 hands the freed inode number out again, so
+// that the new folder looks like the one she read the document in. What she
+// then puts at the document's name is hers to keep.
+struct CasRefait {
+    const char* name;
+    const char* apres;   // Alice's command, once the folder is made again
+    bool ecrit;
+};
+
+void PrintTo(const CasRefait& c, std::ostream* os) { *os << c.name; }
+
+// The team's folder on an ext4 file system of its own, made for the test and
+// mounted in the test program's own mount namespace.
+class DossierRefaitTest : public SauvegardePartagee, public ::testing::WithParamInterface<CasRefait> {
+protected:
+    void SetUp() override
+    {
+        SauvegardePartagee::SetUp();
+        if (IsSkipped())
+            return;
+        const fs::path image = dossier / "ext4.img";
+        std::ofstream(image).close();
+        fs::resize_file(image, 16 << 20);
+        disque = dossier / "disque";
+        fs::create_directory(disque);
+        // 256-byte inodes hold a birth time, whatever this mke2fs's default.
+        if (std::system(("mkfs.ext4 -q -F -I 256 " + image.string() + " >/dev/null 2>&1").c_str()) != 0)
+            GTEST_SKIP() << "mkfs.ext4 cannot make a file system here";
+        if (std::system(("mount -o loop " + image.string() + " " + disque.string() + " 2>/dev/null").c_str()) != 0)
+            GTEST_SKIP() << "no loop device to mount a file system on";
+        monte = true;
+        // Below the top, where ext4 spreads new folders over the disk.
+        partage = disque / "partage";
+        Partage(partage);
+    }
+    void TearDown() override
+    {
+        if (monte)
+            ::umount2(disque.c_str(), MNT_DETACH);
+        SauvegardePartagee::TearDown();
+    }
+
+    fs::path disque;
+    fs::path partage;
+    bool monte = false;
+};
+
+} // namespace
+
+TEST_P(DossierRefaitTest, FolderMadeAgainWithTheSameInodeKeepsHerOtherDocument)
+{
+    const CasRefait& c = GetParam();
+    for (const char* nom : {"projet", "autre"}) {
+        fs::create_directory(partage / nom);
+        ASSERT_EQ(::chown((partage / nom).c_str(), kAlice, kAlice), 0);
+        ASSERT_EQ(::chmod((partage / nom).c_str(), 0755), 0);
+        std::ofstream(partage / nom / "doc.trd") << nom;
+        ASSERT_EQ(::chown((partage / nom / "doc.trd").c_str(), kAlice, kAlice), 0);
+    }
+    const fs::path document = partage / "projet" / "doc.trd";
+    const DocumentFichier::Origine origine = Ouvre(document);
+    ASSERT_TRUE(origine.lieu.Ne.Connue);
+    bool revenu = false;
+    for (int essai = 0; essai < 20 && !revenu; ++essai) {
+        ASSERT_EQ(CommandeDe(kAlice, {kEquipe}, "cd " + partage.string() + " && rm -rf projet && mkdir projet"), 0);
+        revenu = Etat(partage / "projet").st_ino == origine.lieu.Inode;
+    }
+    if (!revenu)
+        GTEST_SKIP() << "the file system never gave the folder's inode number back";
+    ASSERT_EQ(CommandeDe(kAlice, {kEquipe}, "cd " + partage.string() + " && " + c.apres), 0) << c.apres;
+    std::string avant = "<absent>";
+    if (fs::exists(document))
+        avant = Lu(document);
+
+    EXPECT_EQ(Sauve(kAlice, {kEquipe}, document, origine), c.ecrit);
+    EXPECT_EQ(fs::exists(document) ? Lu(document) : "<absent>", c.ecrit ? octets : avant);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dossiers, DossierRefaitTest,
+    ::testing::Values(CasRefait{"HerOtherDocumentMovedIn", "mv autre/doc.trd projet/", false},
+                      // The copy often gets the removed document's inode number back.
+                      CasRefait{"HerOtherDocumentCopiedIn", "cp autre/doc.trd projet/", false},
+                      CasRefait{"NothingAtTheName", "true", true}),
     [](const auto& info) { return std::string(info.param.name); });

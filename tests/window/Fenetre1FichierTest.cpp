@@ -16,7 +16,9 @@
 #include "shapes/CCelPt.h"
 
 #include <QAbstractButton>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -27,10 +29,13 @@
 #include <QTimer>
 
 #include <csignal>
+#include <map>
 #include <sstream>
 
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include "tests/support/AutreUtilisateur.h"
 
 namespace {
 
@@ -500,18 +505,51 @@ INSTANTIATE_TEST_SUITE_P(Fermeture, Fenetre1FermetureTest, ::testing::Values(
 
 namespace {
 
-// The document's folder, moved aside and made again at the same path, by its
-// owner or by another user (one who may write the folder that holds it).
+// The document "a/doc.trd" of a group's folder, after its owner (root) or
+// another member of the group (Bernard) moved things about in that folder:
+// the owner's folder "a" made again, or another member's link put in the
+// place of "a" or of the document. Her links "lien" to "a" and "ici" to the
+// group's folder stand in the group's folder too.
 struct CasDossierRefait {
     const char* nom;
-    uid_t proprietaire;       // of the folder made again
+    uid_t auteur;
+    const char* commande;     // what he types in the group's folder
     const char* sous;         // Save As to that path in the test's folder, "{}" standing for the
-                              // folder's own name, through "lien" to "a"; none: Save
-    bool ecrit;
+                              // folder's own name; none: Save
+    bool ecrit;               // else refused, with nothing anywhere changed
 };
 void PrintTo(const CasDossierRefait& c, std::ostream* os) { *os << c.nom; }
 
-class Fenetre1DossierRefaitTest : public Fenetre1FichierTest, public ::testing::WithParamInterface<CasDossierRefait> {};
+// The owner's folder made again, by whoever types it.
+constexpr const char* kRefait = "mv a a.old && mkdir a";
+// Another member's link to a folder of his own, that anyone may write, in
+// the place of the owner's folder, and to a file of his that anyone may
+// write, in the place of the document.
+constexpr const char* kSonLienAuDossier = "mv a a.old && mkdir -m 2777 bx && ln -s \"$PWD/bx\" a";
+constexpr const char* kSonLienAuDocument = "mkdir -m 2777 bx && echo sien > bx/sien.trd && chmod 0666 bx/sien.trd"
+                                           " && mv a/doc.trd a/doc.old && ln -s \"$PWD/bx/sien.trd\" a/doc.trd";
+
+class Fenetre1DossierRefaitTest : public Fenetre1FichierTest, public ::testing::WithParamInterface<CasDossierRefait> {
+protected:
+    // Every name under the test's folder, with a digest of a file's bytes or
+    // a link's target: a refused save changes none of it.
+    std::map<std::string, std::string> Arbre() const
+    {
+        std::map<std::string, std::string> arbre;
+        QDirIterator it(dossier.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo entree(it.next());
+            QByteArray quoi = "<dossier>";
+            if (entree.isSymLink())
+                quoi = "-> " + QFile::encodeName(entree.symLinkTarget());
+            else if (!entree.isDir())
+                quoi = QCryptographicHash::hash(Lu(entree.filePath()), QCryptographicHash::Sha1).toHex();
+            arbre[QFile::encodeName(entree.filePath()).toStdString()] = quoi.toStdString();
+        }
+        return arbre;
+    }
+};
 
 } // namespace
 
@@ -519,20 +557,25 @@ TEST_P(Fenetre1DossierRefaitTest, SavesWhereTheOwnerMadeTheFolderAgainOnly)
 {
     const CasDossierRefait& c = GetParam();
     if (::geteuid() != 0)
-        GTEST_SKIP() << "giving a folder to another user needs root";
+        GTEST_SKIP() << "acting as another user needs root";
+    ASSERT_TRUE(ComptesInstalles());
+    const QByteArray groupe = QFile::encodeName(dossier.path());
+    ASSERT_EQ(::chown(groupe.constData(), 0, kEquipe), 0);
+    ASSERT_EQ(::chmod(groupe.constData(), 02775), 0);
     QDir racine(dossier.path());
     ASSERT_TRUE(racine.mkdir("a"));
+    ASSERT_EQ(::chmod(QFile::encodeName(Chemin("a")).constData(), 02775), 0);
     ASSERT_TRUE(QFile::link("a", Chemin("lien")));
+    ASSERT_TRUE(QFile::link(dossier.path(), Chemin("ici")));
     reponse = Chemin("a/doc.trd");
     Modifie();
     fenetre->Enregistre();
     ASSERT_FALSE(T().Modif);
 
-    ASSERT_TRUE(racine.rename("a", "a.old"));
-    ASSERT_TRUE(racine.mkdir("a"));
-    ASSERT_EQ(::chown(QFile::encodeName(Chemin("a")).constData(), c.proprietaire, c.proprietaire), 0);
+    ASSERT_EQ(CommandeDe(c.auteur, {kEquipe}, "cd " + groupe.toStdString() + " && " + c.commande), 0) << c.commande;
     Modifie();
     const std::string attendu = Octets(T());
+    const auto avant = Arbre();
     if (c.sous) {
         reponse = Chemin(QString::fromLatin1(c.sous).replace("{}", QFileInfo(dossier.path()).fileName()));
         fenetre->EnregistreSous();
@@ -541,21 +584,51 @@ TEST_P(Fenetre1DossierRefaitTest, SavesWhereTheOwnerMadeTheFolderAgainOnly)
     }
     EXPECT_EQ(T().Modif, !c.ecrit);
     EXPECT_EQ(messages, c.ecrit ? std::vector<std::string>{} : std::vector<std::string>{Module1::Erreur04()});
-    EXPECT_EQ(Lu(Chemin("a/doc.trd")).toStdString(), c.ecrit ? attendu : "<absent>");
+    if (c.ecrit) {
+        EXPECT_EQ(Lu(c.sous ? reponse : Chemin("a/doc.trd")).toStdString(), attendu);
+    } else {
+        EXPECT_EQ(Arbre(), avant);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dossiers, Fenetre1DossierRefaitTest, ::testing::Values(
-    CasDossierRefait{"SaveByTheOwner", 0, nullptr, true},
-    CasDossierRefait{"SaveAsTheProposedNameByTheOwner", 0, "a/doc.trd", true},
-    CasDossierRefait{"SaveAsSpeltOtherwiseByTheOwner", 0, "a//./doc.trd", true},
-    CasDossierRefait{"SaveByAnotherUser", 1002, nullptr, false},
-    CasDossierRefait{"SaveAsSpeltOtherwiseByAnotherUser", 1002, "./a//doc.trd", false},
+    CasDossierRefait{"SaveByTheOwner", 0, kRefait, nullptr, true},
+    CasDossierRefait{"SaveAsTheProposedNameByTheOwner", 0, kRefait, "a/doc.trd", true},
+    CasDossierRefait{"SaveAsSpeltOtherwiseByTheOwner", 0, kRefait, "a//./doc.trd", true},
+    CasDossierRefait{"SaveByAnotherUser", kBernard, kRefait, nullptr, false},
+    CasDossierRefait{"SaveAsSpeltOtherwiseByAnotherUser", kBernard, kRefait, "./a//doc.trd", false},
     // Spellings that lead to the document's file only once resolved.
-    CasDossierRefait{"SaveAsThroughDotDotByTheOwner", 0, "a/../a/doc.trd", true},
-    CasDossierRefait{"SaveAsThroughDotDotByAnotherUser", 1002, "a/../a/doc.trd", false},
-    CasDossierRefait{"SaveAsThroughTheParentByAnotherUser", 1002, "../{}/a//./doc.trd", false},
-    CasDossierRefait{"SaveAsThroughHerLinkByTheOwner", 0, "lien/doc.trd", true},
-    CasDossierRefait{"SaveAsThroughHerLinkByAnotherUser", 1002, "lien/doc.trd", false}),
+    CasDossierRefait{"SaveAsThroughDotDotByTheOwner", 0, kRefait, "a/../a/doc.trd", true},
+    CasDossierRefait{"SaveAsThroughDotDotByAnotherUser", kBernard, kRefait, "a/../a/doc.trd", false},
+    CasDossierRefait{"SaveAsThroughTheParentByAnotherUser", kBernard, kRefait, "../{}/a//./doc.trd", false},
+    CasDossierRefait{"SaveAsThroughHerLinkByTheOwner", 0, kRefait, "lien/doc.trd", true},
+    CasDossierRefait{"SaveAsThroughHerLinkByAnotherUser", kBernard, kRefait, "lien/doc.trd", false},
+    // His link leads the document's path into his folder: every spelling
+    // that reaches it now is the document's own file, refused as Save is.
+    CasDossierRefait{"SaveWithHisLinkForTheFolder", kBernard, kSonLienAuDossier, nullptr, false},
+    CasDossierRefait{"SaveAsThroughTheMovedFolderWithHisLinkForTheFolder", kBernard, kSonLienAuDossier,
+                     "a.old/../a/doc.trd", false},
+    CasDossierRefait{"SaveAsThroughTheParentWithHisLinkForTheFolder", kBernard, kSonLienAuDossier,
+                     "../{}/a/doc.trd", false},
+    CasDossierRefait{"SaveAsThroughHerLinkToTheGroupsFolderWithHisLinkForTheFolder", kBernard,
+                     kSonLienAuDossier, "ici/a/doc.trd", false},
+    CasDossierRefait{"SaveAsThroughHerLinkWithHisLinkForTheFolder", kBernard, kSonLienAuDossier,
+                     "lien/doc.trd", false},
+    CasDossierRefait{"SaveAsIntoHisFolderByNameWithHisLinkForTheFolder", kBernard, kSonLienAuDossier,
+                     "bx/doc.trd", false},
+    CasDossierRefait{"SaveAsToTheMovedFolderWithHisLinkForTheFolder", kBernard, kSonLienAuDossier,
+                     "a.old/doc.trd", true},
+    CasDossierRefait{"SaveWithHisLinkForTheDocument", kBernard, kSonLienAuDocument, nullptr, false},
+    CasDossierRefait{"SaveAsThroughDotDotWithHisLinkForTheDocument", kBernard, kSonLienAuDocument,
+                     "a/../a/doc.trd", false},
+    CasDossierRefait{"SaveAsThroughTheParentWithHisLinkForTheDocument", kBernard, kSonLienAuDocument,
+                     "../{}/a/doc.trd", false},
+    CasDossierRefait{"SaveAsThroughHerLinkToTheGroupsFolderWithHisLinkForTheDocument", kBernard,
+                     kSonLienAuDocument, "ici/a/doc.trd", false},
+    CasDossierRefait{"SaveAsThroughHerLinkWithHisLinkForTheDocument", kBernard, kSonLienAuDocument,
+                     "lien/doc.trd", false},
+    CasDossierRefait{"SaveAsToTheMovedDocumentWithHisLinkForTheDocument", kBernard, kSonLienAuDocument,
+                     "a/doc.old", true}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 namespace {
