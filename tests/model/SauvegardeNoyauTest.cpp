@@ -111,8 +111,7 @@ std::string Decrit(const fs::path& chemin)
             return m;
         };
         const uint32_t tag = Mot(i, 2), droits = Mot(i + 2, 2), id = Mot(i + 4, 4);
-        const char* nom = tag == 0x01 ? "u:" : tag == 0x02 ? "u:" : tag == 0x04 ? "g:" : tag == 0x08 ? "g:"
-                        : tag == 0x10 ? "m:" : "o:";
+        const char* nom = tag <= 0x02 ? "u:" : tag <= 0x08 ? "g:" : tag == 0x10 ? "m:" : "o:";
         s << (i == 4 ? " " : ",") << nom << (tag == 0x02 || tag == 0x08 ? std::to_string(id) : "") << ":"
           << ((droits & 4) ? 'r' : '-') << ((droits & 2) ? 'w' : '-') << ((droits & 1) ? 'x' : '-');
     }
@@ -121,9 +120,9 @@ std::string Decrit(const fs::path& chemin)
 
 // What the kernel lets each of qui do with each file: bit 2i for reading the
 // i-th, 2i+1 for writing it; -1 for one whose ids could not be taken. One
-// child asks for everyone, a child per user costing more than the save: it
+// child asks for everyone (a child each would cost more than the save): it
 // takes each one's ids as its effective ids, those the kernel checks, and
-// root's back from its saved uid in between.
+// takes root's back from its saved uid in between.
 std::vector<int> Acces(const std::vector<Identite>& qui, const std::vector<fs::path>& fichiers)
 {
     std::vector<int> bits(qui.size(), -1);
@@ -423,8 +422,7 @@ namespace {
 // the save comes, and who saves. Each case has a seed of its own, printed
 // with a failure; TRIDALO_NOYAU_SEED replays one.
 //
-// On a tmpfs of its own: a save syncs its file and folder, which on a disk
-// costs more than the rest of the case.
+// On a tmpfs of its own, where the syncs of a few hundred saves cost nothing.
 class BalayageNoyau : public SauvegardeNoyau {
 protected:
     void SetUp() override
