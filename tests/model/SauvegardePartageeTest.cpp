@@ -75,6 +75,28 @@ protected:
         return statut == 0;
     }
 
+    // Alice's folders "projet" and "autre" in the team's folder, each with a
+    // document that holds the folder's name.
+    static void SesDeuxDossiers(const fs::path& partage)
+    {
+        for (const char* nom : {"projet", "autre"}) {
+            fs::create_directory(partage / nom);
+            ASSERT_EQ(::chown((partage / nom).c_str(), kAlice, kAlice), 0);
+            ASSERT_EQ(::chmod((partage / nom).c_str(), 0755), 0);
+            std::ofstream(partage / nom / "doc.trd") << nom;
+            ASSERT_EQ(::chown((partage / nom / "doc.trd").c_str(), kAlice, kAlice), 0);
+        }
+    }
+
+    // Alice saves the document read at origine: it is written, or what
+    // stands at its path is left as it was.
+    void SauveOuLaisse(const fs::path& document, const DocumentFichier::Origine& origine, bool ecrit)
+    {
+        const std::string avant = fs::exists(document) ? Lu(document) : "<absent>";
+        EXPECT_EQ(Sauve(kAlice, {kEquipe}, document, origine), ecrit);
+        EXPECT_EQ(fs::exists(document) ? Lu(document) : "<absent>", ecrit ? octets : avant);
+    }
+
     static struct stat Etat(const fs::path& chemin)
     {
         struct stat etat {};
@@ -235,22 +257,11 @@ TEST_P(DossierEchangeTest, FolderPutInTheDocumentsPlaceKeepsItsOwnDocument)
     const CasDossier& c = GetParam();
     const fs::path partage = dossier / "partage";
     Partage(partage);
-    for (const char* nom : {"projet", "autre"}) {
-        fs::create_directory(partage / nom);
-        ASSERT_EQ(::chown((partage / nom).c_str(), kAlice, kAlice), 0);
-        ASSERT_EQ(::chmod((partage / nom).c_str(), 0755), 0);
-        std::ofstream(partage / nom / "doc.trd") << nom;
-        ASSERT_EQ(::chown((partage / nom / "doc.trd").c_str(), kAlice, kAlice), 0);
-    }
+    SesDeuxDossiers(partage);
     const fs::path document = partage / "projet" / "doc.trd";
     const DocumentFichier::Origine origine = Ouvre(document);
     ASSERT_EQ(CommandeDe(c.auteur, {kEquipe}, "cd " + partage.string() + " && " + c.commande), 0) << c.commande;
-    std::string avant = "<absent>";
-    if (fs::exists(document))
-        avant = Lu(document);
-
-    EXPECT_EQ(Sauve(kAlice, {kEquipe}, document, origine), c.ecrit);
-    EXPECT_EQ(fs::exists(document) ? Lu(document) : "<absent>", c.ecrit ? octets : avant);
+    SauveOuLaisse(document, origine, c.ecrit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -320,13 +331,7 @@ protected:
 TEST_P(DossierRefaitTest, FolderMadeAgainWithTheSameInodeKeepsHerOtherDocument)
 {
     const CasRefait& c = GetParam();
-    for (const char* nom : {"projet", "autre"}) {
-        fs::create_directory(partage / nom);
-        ASSERT_EQ(::chown((partage / nom).c_str(), kAlice, kAlice), 0);
-        ASSERT_EQ(::chmod((partage / nom).c_str(), 0755), 0);
-        std::ofstream(partage / nom / "doc.trd") << nom;
-        ASSERT_EQ(::chown((partage / nom / "doc.trd").c_str(), kAlice, kAlice), 0);
-    }
+    SesDeuxDossiers(partage);
     const fs::path document = partage / "projet" / "doc.trd";
     const DocumentFichier::Origine origine = Ouvre(document);
     ASSERT_TRUE(origine.lieu.Ne.Connue);
@@ -338,12 +343,7 @@ TEST_P(DossierRefaitTest, FolderMadeAgainWithTheSameInodeKeepsHerOtherDocument)
     if (!revenu)
         GTEST_SKIP() << "the file system never gave the folder's inode number back";
     ASSERT_EQ(CommandeDe(kAlice, {kEquipe}, "cd " + partage.string() + " && " + c.apres), 0) << c.apres;
-    std::string avant = "<absent>";
-    if (fs::exists(document))
-        avant = Lu(document);
-
-    EXPECT_EQ(Sauve(kAlice, {kEquipe}, document, origine), c.ecrit);
-    EXPECT_EQ(fs::exists(document) ? Lu(document) : "<absent>", c.ecrit ? octets : avant);
+    SauveOuLaisse(document, origine, c.ecrit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
