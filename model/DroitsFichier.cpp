@@ -551,6 +551,25 @@ DroitsFichier DroitsFichier::Nouveau(int dossier, uid_t proprietaire, gid_t grou
     droits.Proprietaire = proprietaire;
     droits.Groupe = groupe;
     droits.Mode = ModeNouveau(dossier);
+    // The folder's default ACL gives a new file its named entries too, and
+    // those may keep someone out.
+    std::string defaut;
+    if (LitAttribut(dossier, kAclDefaut, defaut) == Acl::Presente) {
+        std::vector<Entree> entrees = Entrees(defaut);
+        const bool nommes = std::any_of(entrees.begin(), entrees.end(), [](const Entree& e) {
+            return e.tag == kUtilisateur || e.tag == kGroupeNomme;
+        });
+        if (nommes) {
+            // Each class's entry less what open() with 0666 withholds.
+            const unsigned classeGroupe = Droits(entrees, kMasque) >= 0 ? kMasque : kGroupe;
+            for (Entree& e : entrees) {
+                if (e.tag == kProprietaire || e.tag == classeGroupe || e.tag == kAutres)
+                    e.droits &= 06;
+            }
+            droits.EtatAcl = Acl::Presente;
+            droits.OctetsAcl = Octets(entrees);
+        }
+    }
     return droits;
 }
 

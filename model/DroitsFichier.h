@@ -37,7 +37,8 @@ struct DroitsFichier {
     static DroitsFichier De(int fd);
 
     // What a new file made in the folder dossier would give, for a file of
-    // that owner and group: the mode ModeNouveau gives.
+    // that owner and group: the mode ModeNouveau gives, and the named
+    // entries of the folder's default ACL.
     static DroitsFichier Nouveau(int dossier, uid_t proprietaire, gid_t groupe);
 
     // Inode numbers are handed out again: the owner and, where the file

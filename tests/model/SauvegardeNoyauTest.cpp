@@ -230,12 +230,6 @@ protected:
         const int fd = ::open(chemin.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
         EXPECT_GE(fd, 0);
         EXPECT_EQ(::fchown(fd, proprietaire, groupe), 0);
-        // The save gives a file it makes the mode the folder's default ACL
-        // would, not that ACL's named entries.
-        struct stat etat {};
-        EXPECT_EQ(::fstat(fd, &etat), 0);
-        ::fremovexattr(fd, kAclAcces);
-        EXPECT_EQ(::fchmod(fd, etat.st_mode & 0777), 0);
         ::close(fd);
         const fs::path gardee = Garde(chemin, nom);
         fs::remove(chemin);
@@ -379,6 +373,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasNoyau{"RootSavesAfterTheFileWasRemoved",
                  {kAlice, kEquipe, 0664, Acl().Proprietaire(6).Utilisateur(kClaire, 6).Groupe(6).Masque(6).Autres(4).s},
                  kElle, "rm plan.trd", kRoot},
+        // A new file in the folder would take its default ACL, which keeps
+        // Claire out: so does the save that makes the file again.
+        CasNoyau{"RemovedFileBoundedByTheFoldersDefaultAcl", {kAlice, kEquipe, 0664, ""}, kRoot,
+                 "setfacl -d -m u::rwx,g::rwx,o::rx,u:1003:- . && rm plan.trd", kElle},
         // Bernard puts a file of his own group in its place, which the
         // others may write: his group, which the file read had no entry
         // for, gets no more than a member of the team got from it.
