@@ -51,19 +51,20 @@ struct EtcPrive {
 // is its first field, its id (when it has one) its third.
 struct LignesComptes {
     const char* fichier;
+    bool requis;   // a system without shadow files needs none
     std::vector<std::string> lignes;
 };
 inline const std::vector<LignesComptes>& LignesDesComptes()
 {
     static const std::vector<LignesComptes> lignes{
-        {"passwd",
+        {"passwd", true,
          {"tridalo-alice:x:1001:1001::/nonexistent:/bin/sh", "tridalo-bernard:x:1002:1002::/nonexistent:/bin/sh",
           "tridalo-claire:x:1003:1003::/nonexistent:/bin/sh"}},
-        {"group",
+        {"group", true,
          {"tridalo-alice:x:1001:", "tridalo-bernard:x:1002:", "tridalo-claire:x:1003:",
           "tridalo-equipe:x:1005:tridalo-alice,tridalo-bernard"}},
-        {"shadow", {"tridalo-alice:!:::::::", "tridalo-bernard:!:::::::", "tridalo-claire:!:::::::"}},
-        {"gshadow",
+        {"shadow", false, {"tridalo-alice:!:::::::", "tridalo-bernard:!:::::::", "tridalo-claire:!:::::::"}},
+        {"gshadow", false,
          {"tridalo-alice:!::", "tridalo-bernard:!::", "tridalo-claire:!::",
           "tridalo-equipe:!::tridalo-alice,tridalo-bernard"}}};
     return lignes;
@@ -90,9 +91,7 @@ inline std::string EcritCopie(const LignesComptes& comptes, const std::string& h
     const std::string source = std::string("/etc/") + comptes.fichier;
     struct stat etat {};
     if (::stat(source.c_str(), &etat) != 0)
-        return std::string(comptes.fichier) == "passwd" || std::string(comptes.fichier) == "group"
-            ? source + ": " + std::strerror(errno)
-            : "";   // a system without shadow files needs none
+        return comptes.requis ? source + ": " + std::strerror(errno) : "";
     std::ifstream lu(source);
     std::string copie, ligne;
     while (std::getline(lu, ligne)) {
