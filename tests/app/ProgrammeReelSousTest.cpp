@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -28,6 +29,7 @@
 #include <unistd.h>
 
 #include "tests/support/AutreUtilisateur.h"
+#include "tests/support/ImagesEgales.h"
 #include "tests/support/Octets.h"
 #include "tests/support/ProgrammeReel.h"
 
@@ -97,11 +99,28 @@ QImage MessageMontre(const std::string& message)
 // home folder of her own; no window manager runs.
 class ProgrammeReelSous : public ::testing::TestWithParam<CasSousReel> {
 protected:
+    // The program the users run: a copy of the built one in a folder anyone
+    // may enter, made once for every case.
+    static void SetUpTestSuite()
+    {
+        installe = std::make_unique<QTemporaryDir>();
+        if (installe->isValid() && ::chmod(QFile::encodeName(installe->path()).constData(), 0755) == 0)
+            copie = CopieDuProgramme(QStringLiteral(TRIDALO_PROGRAMME), installe->path());
+    }
+    static void TearDownTestSuite()
+    {
+        installe.reset();
+        copie.clear();
+    }
+
     void SetUp() override
     {
         const CasSousReel& c = GetParam();
         if (::geteuid() != 0)
             GTEST_SKIP() << "acting as other users needs root";
+        ASSERT_FALSE(copie.isEmpty()) << "the program could not be copied where its users may run it";
+        ASSERT_EQ(CommandeDe(c.utilisateur, {}, "test -x " + QFile::encodeName(copie).toStdString()), 0)
+            << copie.toStdString() << " cannot be run by user " << c.utilisateur;
         ASSERT_TRUE(dossier.isValid());
         ASSERT_TRUE(maison.isValid());
         ASSERT_TRUE(Donne(dossier.path(), 0, 0777));
@@ -117,7 +136,7 @@ protected:
         for (const QString& sien : {maison.path(), maison.filePath("run")})
             ASSERT_TRUE(Donne(sien, c.utilisateur, 0700));
         environnement.insert("XDG_RUNTIME_DIR", maison.filePath("run"));
-        QString commande = QStringLiteral(TRIDALO_PROGRAMME);
+        QString commande = copie;
         QStringList arguments{Chemin("a/doc.trd")};
         if (c.utilisateur != 0) {
             // The X server's cookie, which xvfb-run keeps where only root
@@ -158,6 +177,8 @@ protected:
 
     QString Chemin(const QString& nom) const { return dossier.filePath(nom); }
 
+    static inline std::unique_ptr<QTemporaryDir> installe;
+    static inline QString copie;
     QTemporaryDir dossier;
     QTemporaryDir maison;
     Affichage x{XOpenDisplay(nullptr), XCloseDisplay};
@@ -222,7 +243,7 @@ TEST_P(ProgrammeReelSous, SavesTheDocumentsOwnFileOnlyInAFolderItsOwnerMadeAgain
                 QTest::qWait(50);
                 montre = ImageDe(x.get(), FenetreDe(x.get(), DefaultRootWindow(x.get()), pid, "Tridalo"), boite);
             } while (montre != attendu && attente.elapsed() < kAttente);
-            EXPECT_EQ(montre, attendu) << "the error window does not show the failed save's message";
+            EXPECT_TRUE(ImagesEgales(montre, attendu)) << "the error window does not show the failed save's message";
         }
         EXPECT_EQ(Noms(Chemin("a")), "") << "written into the folder another user made";
     }

@@ -216,6 +216,8 @@ TEST_F(DossierSauvegarde, WithoutProcWhatTookTheFilesPlaceIsRefusedUnread)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "taking /proc away needs root";
+    if (const std::string raison = PourquoiProcReste(); !raison.empty())
+        GTEST_SKIP() << raison;
     const fs::path modele = dossier / "modele";
     const fs::path tube = dossier / "tube";
     const fs::path chemin = dossier / "doc";

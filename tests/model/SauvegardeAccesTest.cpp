@@ -345,6 +345,10 @@ bool EntreEspaceUtilisateurs()
 TEST_P(AclHorsDePorteeTest, UserTheAclDeniedStillReadsNothing)
 {
     const CasAclHorsDePortee& c = GetParam();
+    const std::string raison = c.contrainte == Contrainte::SansProc ? PourquoiProcReste()
+                                                                    : PourquoiSansEspaceUtilisateurs(c.sauveur);
+    if (!raison.empty())
+        GTEST_SKIP() << raison;
     constexpr uid_t kPersonne = 65534;
     const fs::path chemin = Document("partage.trd", 0600, c.groupe);
     DonneAttribut(chemin, kAclAcces, c.acl);

@@ -62,7 +62,8 @@ protected:
         DossierSauvegarde::SetUp();
         if (::geteuid() != 0)
             GTEST_SKIP() << "acting as other users needs root";
-        ASSERT_TRUE(ComptesInstalles());
+        if (!ComptesInstalles())
+            GTEST_SKIP() << "the test users cannot be installed: " << PourquoiSansComptes();
         ASSERT_EQ(::chmod(dossier.c_str(), 0755), 0);
     }
 };

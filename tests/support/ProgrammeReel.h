@@ -2,7 +2,11 @@
 // The real program in a process of its own: its windows found on the X
 // display, the user's keys and buttons sent through the X server. Include it
 // after every Qt header: Xlib's macros (None, Bool, Status) break theirs.
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -41,6 +45,43 @@ inline bool Demarre(QProcess& programme, const QProcessEnvironment& environnemen
     programme.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     programme.start(commande, arguments);
     return programme.waitForStarted();
+}
+
+// The program and the folders it reads beside it (its pictures, its
+// translations) copied into dossier, for another user to run: the build tree
+// may lie where only root enters, in root's 0700 home folder. The copy's
+// path, readable and runnable by anyone who may enter dossier; empty when
+// it could not be made.
+inline QString CopieDuProgramme(const QString& programme, const QString& dossier)
+{
+    const QFileInfo source(programme);
+    const QString copie = QDir(dossier).filePath(source.fileName());
+    const QFileDevice::Permissions lisible = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions executable = lisible | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+        | QFileDevice::ExeOther;
+    if (!QFile::copy(programme, copie) || !QFile::setPermissions(copie, executable))
+        return {};
+    for (const QString& aCote : {QStringLiteral("resources"), QStringLiteral("translations")}) {
+        const QDir origine(source.dir().filePath(aCote));
+        if (!origine.exists())
+            continue;
+        const QString cible = QDir(dossier).filePath(aCote);
+        if (!QDir().mkpath(cible) || !QFile::setPermissions(cible, executable))
+            return {};
+        QDirIterator fichiers(origine.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                              QDirIterator::Subdirectories);
+        while (fichiers.hasNext()) {
+            const QFileInfo f(fichiers.next());
+            const QString chemin = QDir(cible).filePath(origine.relativeFilePath(f.filePath()));
+            const bool copiee = f.isDir() ? QDir().mkpath(chemin) && QFile::setPermissions(chemin, executable)
+                                          : QDir().mkpath(QFileInfo(chemin).path())
+                        && QFile::copy(f.filePath(), chemin) && QFile::setPermissions(chemin, lisible);
+            if (!copiee)
+                return {};
+        }
+    }
+    return copie;
 }
 
 // The process that made window w, as its _NET_WM_PID says; 0 when it says none.
