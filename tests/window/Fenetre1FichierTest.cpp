@@ -558,7 +558,8 @@ TEST_P(Fenetre1DossierRefaitTest, SavesWhereTheOwnerMadeTheFolderAgainOnly)
     const CasDossierRefait& c = GetParam();
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as another user needs root";
-    ASSERT_TRUE(ComptesInstalles());
+    if (!ComptesInstalles())
+        GTEST_SKIP() << "the test users cannot be installed: " << PourquoiSansComptes();
     const QByteArray groupe = QFile::encodeName(dossier.path());
     ASSERT_EQ(::chown(groupe.constData(), 0, kEquipe), 0);
     ASSERT_EQ(::chmod(groupe.constData(), 02775), 0);
