@@ -102,7 +102,7 @@ void BM_SauvegardeMembre(benchmark::State& state)
         return;
     }
     if (!ComptesInstalles()) {
-        state.SkipWithError("the accounts could not be installed");
+        state.SkipWithError(PourquoiSansComptes().c_str());
         return;
     }
     const DossierEquipe equipe;

@@ -73,6 +73,12 @@ std::string Octets(std::vector<Entree> entrees)
     return acl;
 }
 
+// An entry that names a user or a group.
+bool EstNommee(const Entree& e)
+{
+    return e.tag == kUtilisateur || e.tag == kGroupeNomme;
+}
+
 // The rights of the first entry of that tag; -1 when there is none.
 int Droits(const std::vector<Entree>& entrees, unsigned tag)
 {
@@ -221,7 +227,7 @@ struct Regles {
         return ids;
     }
     // Every group an entry stands for, the file's own included.
-    std::vector<gid_t> Groupes() const
+    std::vector<gid_t> GroupesDesEntrees() const
     {
         std::vector<gid_t> gids;
         for (const Entree& e : entrees) {
@@ -359,9 +365,9 @@ private:
     // withhold it again.
     bool GagneSousUnePartie(const Regles& n, uid_t uid) const
     {
-        std::vector<gid_t> gids = n.Groupes();
+        std::vector<gid_t> gids = n.GroupesDesEntrees();
         for (const Regles* f : {&m_A, &m_B}) {
-            const std::vector<gid_t> siens = f->Groupes();
+            const std::vector<gid_t> siens = f->GroupesDesEntrees();
             gids.insert(gids.end(), siens.begin(), siens.end());
         }
         std::sort(gids.begin(), gids.end());
@@ -458,7 +464,7 @@ Commun Borne(const Regles& a, const Regles& b, uid_t proprietaire, gid_t groupe,
     unsigned masque = n.Classe(kAutres);
     bool nommes = false;
     for (const Entree& e : n.entrees) {
-        nommes = nommes || e.tag == kUtilisateur || e.tag == kGroupeNomme;
+        nommes = nommes || EstNommee(e);
         if (e.tag == kUtilisateur || Regles::DeGroupe(e))
             masque |= e.droits;
     }
@@ -523,6 +529,31 @@ mode_t Umask()
     return masque;
 }
 
+// The entries open(O_CREAT) with 0666 gives a new file in the folder: those
+// of the folder's default ACL, each class's less what 0666 withholds, the
+// umask then playing no part; or the mode less the umask. Owner only when
+// neither is known.
+std::vector<Entree> EntreesNouvelles(int dossier)
+{
+    std::string acl;
+    switch (LitAttribut(dossier, kAclDefaut, acl)) {
+    case DroitsFichier::Acl::Absente:
+        return EntreesDuMode(0666 & ~Umask());
+    case DroitsFichier::Acl::Presente: {
+        std::vector<Entree> entrees = Entrees(acl);
+        const unsigned classeGroupe = Droits(entrees, kMasque) >= 0 ? kMasque : kGroupe;
+        for (Entree& e : entrees) {
+            if (e.tag == kProprietaire || e.tag == classeGroupe || e.tag == kAutres)
+                e.droits &= 06;
+        }
+        return entrees;
+    }
+    case DroitsFichier::Acl::Inconnue:
+        break;
+    }
+    return EntreesDuMode(0600);
+}
+
 } // namespace
 
 DroitsFichier DroitsFichier::De(int fd)
@@ -550,25 +581,12 @@ DroitsFichier DroitsFichier::Nouveau(int dossier, uid_t proprietaire, gid_t grou
     droits.Connu = true;
     droits.Proprietaire = proprietaire;
     droits.Groupe = groupe;
-    droits.Mode = ModeNouveau(dossier);
-    // The folder's default ACL gives a new file its named entries too, and
-    // those may keep someone out.
-    std::string defaut;
-    if (LitAttribut(dossier, kAclDefaut, defaut) == Acl::Presente) {
-        std::vector<Entree> entrees = Entrees(defaut);
-        const bool nommes = std::any_of(entrees.begin(), entrees.end(), [](const Entree& e) {
-            return e.tag == kUtilisateur || e.tag == kGroupeNomme;
-        });
-        if (nommes) {
-            // Each class's entry less what open() with 0666 withholds.
-            const unsigned classeGroupe = Droits(entrees, kMasque) >= 0 ? kMasque : kGroupe;
-            for (Entree& e : entrees) {
-                if (e.tag == kProprietaire || e.tag == classeGroupe || e.tag == kAutres)
-                    e.droits &= 06;
-            }
-            droits.EtatAcl = Acl::Presente;
-            droits.OctetsAcl = Octets(entrees);
-        }
+    const std::vector<Entree> entrees = EntreesNouvelles(dossier);
+    droits.Mode = ModeDe(entrees);
+    // The named entries of the folder's default ACL may keep someone out.
+    if (std::any_of(entrees.begin(), entrees.end(), EstNommee)) {
+        droits.EtatAcl = Acl::Presente;
+        droits.OctetsAcl = Octets(entrees);
     }
     return droits;
 }
@@ -630,19 +648,7 @@ bool DroitsFichier::Donne(int fd) const
     return ::fchmod(fd, mode) == 0;
 }
 
-// Less the umask or, where the folder has a default ACL, that ACL's rights
-// for each class, the umask then playing no part. Owner only when neither is
-// known.
 mode_t DroitsFichier::ModeNouveau(int dossier)
 {
-    std::string acl;
-    switch (LitAttribut(dossier, kAclDefaut, acl)) {
-    case Acl::Absente:
-        return 0666 & ~Umask();
-    case Acl::Presente:
-        return ModeDe(Entrees(acl)) & 0666;
-    case Acl::Inconnue:
-        break;
-    }
-    return 0600;
+    return ModeDe(EntreesNouvelles(dossier));
 }

@@ -247,13 +247,7 @@ protected:
     // Saves the document as qui, from origine; true when saved.
     bool Sauve(const Identite& qui, const fs::path& chemin, const DocumentFichier::Origine* origine)
     {
-        const int statut = EnTantQue(qui.uid, qui.groupes, [&] {
-            DocumentFichier::Origine copie = origine ? *origine : DocumentFichier::Origine();
-            tableau.Modif = true;
-            return DocumentFichier::EcrireFichier(chemin.string(), tableau, origine ? &copie : nullptr) ? 0 : 1;
-        });
-        EXPECT_NE(statut, kPasDevenu);
-        return statut == 0;
+        return SauveEnTantQue(qui.uid, qui.groupes, chemin, tableau, origine);
     }
 
     // Each right the kernel lets someone have on nouveau that lu or
@@ -535,10 +529,12 @@ protected:
 TEST_F(BalayageNoyau, RandomSavesGiveNoOneMoreThanBothFiles)
 {
     std::vector<uint32_t> graines;
-    if (const char* une = std::getenv("TRIDALO_NOYAU_SEED"))
+    if (const char* une = std::getenv("TRIDALO_NOYAU_SEED")) {
         graines.push_back(static_cast<uint32_t>(std::strtoul(une, nullptr, 10)));
-    for (uint32_t i = 0; !std::getenv("TRIDALO_NOYAU_SEED") && i < 400; ++i)
-        graines.push_back(20261215 + i);
+    } else {
+        for (uint32_t i = 0; i < 400; ++i)
+            graines.push_back(20261215 + i);
+    }
     int sauves = 0, echecs = 0;
     for (const uint32_t graine : graines) {
         const std::string echec = Cas(graine, sauves);

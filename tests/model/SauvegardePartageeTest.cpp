@@ -67,12 +67,7 @@ protected:
     // Saves the document as uid, in those groups, from where it was read.
     bool Sauve(uid_t uid, const std::vector<gid_t>& groupes, const fs::path& chemin, DocumentFichier::Origine origine)
     {
-        const int statut = EnTantQue(uid, groupes, [&] {
-            tableau.Modif = true;
-            return DocumentFichier::EcrireFichier(chemin.string(), tableau, origine.Connue() ? &origine : nullptr) ? 0 : 1;
-        });
-        EXPECT_NE(statut, kPasDevenu);
-        return statut == 0;
+        return SauveEnTantQue(uid, groupes, chemin, tableau, origine.Connue() ? &origine : nullptr);
     }
 
     // Alice's folders "projet" and "autre" in the team's folder, each with a

@@ -1,4 +1,5 @@
 #pragma once
+#include "model/CTableau.h"
 #include "model/DocumentFichier.h"
 
 #include "tests/support/AutreUtilisateur.h"
@@ -65,5 +66,20 @@ protected:
         if (!ComptesInstalles())
             GTEST_SKIP() << "the test users cannot be installed: " << PourquoiSansComptes();
         ASSERT_EQ(::chmod(dossier.c_str(), 0755), 0);
+    }
+
+    // Saves tableau to chemin as uid, in those groups, from origine when
+    // given (a copy: the child's save cannot hand it back); true when the
+    // file was replaced.
+    static bool SauveEnTantQue(uid_t uid, const std::vector<gid_t>& groupes, const std::filesystem::path& chemin,
+                               CTableau& tableau, const DocumentFichier::Origine* origine)
+    {
+        const int statut = EnTantQue(uid, groupes, [&] {
+            DocumentFichier::Origine copie = origine ? *origine : DocumentFichier::Origine();
+            tableau.Modif = true;
+            return DocumentFichier::EcrireFichier(chemin.string(), tableau, origine ? &copie : nullptr) ? 0 : 1;
+        });
+        EXPECT_NE(statut, kPasDevenu);
+        return statut == 0;
     }
 };
