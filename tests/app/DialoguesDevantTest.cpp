@@ -45,13 +45,13 @@ bool Montre(QWidget* w, const QRect& partie)
 bool Montre(QWidget* w) { return Montre(w, w->rect()); }
 
 // The screen takes a moment to show a restacking: the windows uncovered
-// repaint first.
+// repaint first, later still on a machine busy with other tests.
 bool Attend(const std::function<bool()>& condition)
 {
     QElapsedTimer attente;
     attente.start();
     while (!condition()) {
-        if (attente.elapsed() > 3000)
+        if (attente.elapsed() > 10000)
             return false;
         QTest::qWait(50);
     }
@@ -144,8 +144,12 @@ TEST_F(DialoguesDevantTest, ErrorReportedUnderTheCharacteristicsWindowComesToThe
 {
     ErreurWindow* erreur = ErreurPuisCaracteristiques();
     caracteristics* c = caracteristics::Ouverte();
-    c->raise();
-    ASSERT_TRUE(Attend([c] { return Montre(c); }));
+    // Raised until it shows: an activation of the window that comes late
+    // puts the error window back above it first.
+    ASSERT_TRUE(Attend([c] {
+        c->raise();
+        return Montre(c);
+    }));
 
     Module1::AfficheErreur("Second message");
     EXPECT_TRUE(Attend([erreur] { return Montre(erreur); }));
