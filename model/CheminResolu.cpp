@@ -1,5 +1,7 @@
 #include "model/CheminResolu.h"
 
+#include "model/IdentiteDossier.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -39,14 +41,13 @@ std::string Dans(const std::string& dossier, const std::string& nom)
 }
 
 // The parent's path. A working folder whose path the system could not give
-// is ".", and what lies above it is reached through "..".
+// is ".", and what lies above it is reached through "..". Every other path
+// walked starts with "/", ".", or "..", and so holds a "/".
 std::string Parent(const std::string& dossier)
 {
     if (dossier == "." || dossier == ".." || (dossier.size() > 3 && dossier.compare(dossier.size() - 3, 3, "/..") == 0))
         return dossier == "." ? ".." : dossier + "/..";
     const size_t barre = dossier.find_last_of('/');
-    if (barre == std::string::npos)
-        return ".";
     return barre == 0 ? "/" : dossier.substr(0, barre);
 }
 
@@ -57,13 +58,153 @@ int OuvreDossier(int depuis, const char* nom)
 
 } // namespace
 
+CheminResolu::Memoire::~Memoire()
+{
+    for (const int fd : m_Dossiers)
+        ::close(fd);
+}
+
+size_t CheminResolu::Memoire::Garde(int fd)
+{
+    const IdentiteDossier identite = IdentiteDossier::De(fd);
+    // One the system cannot name is never taken for another: it gets a place
+    // of its own each time it is reached.
+    if (identite.Connue) {
+        const auto cle = std::make_tuple(identite.Montage, identite.Majeur, identite.Mineur, identite.Inode);
+        const auto trouve = m_Connus.find(cle);
+        if (trouve != m_Connus.end()) {
+            ::close(fd);
+            return trouve->second;
+        }
+        m_Connus.emplace(cle, m_Dossiers.size());
+    }
+    m_Dossiers.push_back(fd);
+    return m_Dossiers.size() - 1;
+}
+
+const CheminResolu::Memoire::Reponse& CheminResolu::Memoire::Cherche(size_t dossier, const std::string& nom)
+{
+    auto cle = std::make_pair(dossier, nom);
+    auto trouve = m_Reponses.find(cle);
+    if (trouve == m_Reponses.end())
+        trouve = m_Reponses.emplace(std::move(cle), Lit(dossier, nom)).first;
+    return trouve->second;
+}
+
+// Each link is read where it stands, so that the rule on links holds for
+// every one of them.
+CheminResolu::Memoire::Reponse CheminResolu::Memoire::Lit(size_t dossier, const std::string& nom)
+{
+    Reponse reponse;
+    const int fd = Fd(dossier);
+    if (nom == "..") {
+        const int parent = OuvreDossier(fd, "..");
+        if (parent < 0) {
+            reponse.erreur = errno;
+        } else {
+            reponse.sorte = Reponse::Sorte::Dossier;
+            reponse.dossier = Garde(parent);
+        }
+        return reponse;
+    }
+    // A folder is entered at once; O_DIRECTORY has an automounted one
+    // mounted, as the kernel's own walk does, and with O_NOFOLLOW refuses a
+    // link.
+    const int sousDossier = ::openat(fd, nom.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sousDossier >= 0) {
+        reponse.sorte = Reponse::Sorte::Dossier;
+        reponse.dossier = Garde(sousDossier);
+        return reponse;
+    }
+    // O_PATH opens nothing, and with O_NOFOLLOW holds the link itself: what
+    // is asked below is what is then read or entered.
+    const int autre = ::openat(fd, nom.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat etat {};
+    if (autre < 0 || ::fstat(autre, &etat) != 0) {
+        reponse.erreur = errno;
+        if (autre >= 0)
+            ::close(autre);
+        return reponse;
+    }
+    if (S_ISDIR(etat.st_mode)) {
+        reponse.sorte = Reponse::Sorte::Dossier;
+        reponse.dossier = Garde(autre);
+        return reponse;
+    }
+    if (S_ISLNK(etat.st_mode)) {
+        reponse.sorte = Reponse::Sorte::Lien;
+        // Another user's link in a sticky folder anyone may write.
+        if (!PermisDansDossier(fd, etat.st_uid)) {
+            reponse.erreur = EACCES;
+        } else {
+            char tampon[PATH_MAX];
+            const ssize_t n = ::readlinkat(autre, "", tampon, sizeof tampon);
+            if (n < 0)
+                reponse.erreur = errno;
+            else if (n == 0)
+                reponse.erreur = ENOENT;
+            else if (static_cast<size_t>(n) >= sizeof tampon)
+                reponse.erreur = ENAMETOOLONG;
+            else
+                reponse.cible.assign(tampon, static_cast<size_t>(n));
+        }
+    } else {
+        reponse.sorte = Reponse::Sorte::Autre;
+    }
+    ::close(autre);
+    return reponse;
+}
+
+const CheminResolu::Memoire::Depart& CheminResolu::Memoire::Racine()
+{
+    if (!m_Racine.lu) {
+        m_Racine.lu = true;
+        m_Racine.chemin = "/";
+        const int racine = OuvreDossier(AT_FDCWD, "/");
+        if (racine < 0)
+            m_Racine.erreur = errno;
+        else
+            m_Racine.dossier = Garde(racine);
+    }
+    return m_Racine;
+}
+
+// The working folder itself, whose path may be longer than any buffer of
+// PATH_MAX.
+const CheminResolu::Memoire::Depart& CheminResolu::Memoire::Ici()
+{
+    if (m_Ici.lu)
+        return m_Ici;
+    m_Ici.lu = true;
+    const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+    // A working folder that was removed has no path, nor anything in it; the
+    // C library says the same of one outside this process's root.
+    if (!cwd && errno == ENOENT) {
+        m_Ici.erreur = ENOENT;
+        return m_Ici;
+    }
+    // The kernel names no folder whose path is PATH_MAX or longer; the C
+    // library then names it from the lists of the folders above it, one of
+    // which the user may be let through and not let read. Such a folder is
+    // still walked from, and the path kept is relative to it.
+    m_Ici.chemin = cwd ? cwd.get() : ".";
+    const int ici = OuvreDossier(AT_FDCWD, ".");
+    if (ici < 0)
+        m_Ici.erreur = errno;
+    else
+        m_Ici.dossier = Garde(ici);
+    return m_Ici;
+}
+
 CheminResolu::CheminResolu(const std::string& chemin)
 {
-    m_Erreur = Resout(chemin);
-    if (m_Erreur && m_Dossier >= 0) {
-        ::close(m_Dossier);
-        m_Dossier = -1;
-    }
+    Memoire memoire;
+    m_Erreur = Resout(chemin, memoire);
+}
+
+CheminResolu::CheminResolu(const std::string& chemin, Memoire& memoire)
+{
+    m_Erreur = Resout(chemin, memoire);
 }
 
 CheminResolu::~CheminResolu()
@@ -72,147 +213,89 @@ CheminResolu::~CheminResolu()
         ::close(m_Dossier);
 }
 
-// 0, or why the path cannot be followed. Each folder is opened from the one
-// before it and each link read where it stands, so that the rule on links
-// holds for every one of them and the path kept is the one walked.
-int CheminResolu::Resout(const std::string& chemin)
+// 0, or why the path cannot be followed. The walk keeps the folder it ends
+// in, its own descriptor on it, and the path it took.
+int CheminResolu::Resout(const std::string& chemin, Memoire& memoire)
 {
     if (chemin.empty())
         return ENOENT;
-    if (const int erreur = Depart(chemin))
-        return erreur;
+    const Memoire::Depart& depart = chemin[0] == '/' ? memoire.Racine() : memoire.Ici();
+    if (depart.erreur)
+        return depart.erreur;
+    Entre(depart.dossier, depart.chemin);
     std::deque<std::string> reste;
     Empile(reste, chemin);
     int sauts = 0;
     bool finParLien = false;
+    using Sorte = Memoire::Reponse::Sorte;
     while (!reste.empty()) {
         const std::string composant = std::move(reste.front());
         reste.pop_front();
         const bool dernier = reste.empty();
         if (composant == "." || composant == "..") {
             if (composant == "..") {
-                if (const int erreur = Remonte())
-                    return erreur;
+                const Memoire::Reponse& parent = memoire.Cherche(m_Courant, "..");
+                if (parent.sorte != Sorte::Dossier)
+                    return parent.erreur;
+                Entre(parent.dossier, Parent(m_Chemin));
             }
             if (dernier)
                 m_Nom = ".";
             continue;
         }
-        // A folder on the way is entered at once; O_DIRECTORY has an
-        // automounted one mounted, as the kernel's own walk does, and with
-        // O_NOFOLLOW refuses a link.
-        if (!dernier) {
-            const int dossier = ::openat(m_Dossier, composant.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (dossier >= 0) {
-                Entre(dossier, Dans(m_Chemin, composant));
-                continue;
-            }
-        }
-        // O_PATH opens nothing, and with O_NOFOLLOW holds the link itself:
-        // what is asked below is what is then read or entered.
-        const int fd = ::openat(m_Dossier, composant.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            if (!dernier || errno != ENOENT)
-                return errno;
+        const Memoire::Reponse& ici = memoire.Cherche(m_Courant, composant);
+        switch (ici.sorte) {
+        case Sorte::Absent:
+            if (!dernier || ici.erreur != ENOENT)
+                return ici.erreur;
             // A link that leads nowhere is refused rather than made, by the
             // save, to lead somewhere.
             if (finParLien)
                 return ENOENT;
             // Nothing at the path yet: a save makes the file.
             m_Nom = composant;
-            return 0;
-        }
-        struct stat etat {};
-        if (::fstat(fd, &etat) != 0) {
-            const int erreur = errno;
-            ::close(fd);
-            return erreur;
-        }
-        if (S_ISLNK(etat.st_mode)) {
-            std::string cible;
-            const int erreur = ++sauts > kSautsMax ? ELOOP : SuitLien(fd, etat.st_uid, cible);
-            ::close(fd);
-            if (erreur)
-                return erreur;
-            Empile(reste, cible);
+            return Retient(memoire);
+        case Sorte::Lien:
+            if (++sauts > kSautsMax)
+                return ELOOP;
+            if (ici.erreur)
+                return ici.erreur;
+            if (ici.cible[0] == '/') {
+                const Memoire::Depart& racine = memoire.Racine();
+                if (racine.erreur)
+                    return racine.erreur;
+                Entre(racine.dossier, racine.chemin);
+            }
+            Empile(reste, ici.cible);
             finParLien = finParLien || dernier;
-        } else if (dernier) {
-            ::close(fd);
+            break;
+        case Sorte::Dossier:
+            if (dernier)
+                m_Nom = composant;
+            else
+                Entre(ici.dossier, Dans(m_Chemin, composant));
+            break;
+        case Sorte::Autre:
+            if (!dernier)
+                return ENOTDIR;
             m_Nom = composant;
-        } else if (!S_ISDIR(etat.st_mode)) {
-            ::close(fd);
-            return ENOTDIR;
-        } else {
-            Entre(fd, Dans(m_Chemin, composant));
+            break;
         }
     }
-    return 0;
+    return Retient(memoire);
 }
 
-// Opens the folder the walk starts from: the root, or the working folder
-// itself, whose path may be longer than any buffer of PATH_MAX.
-int CheminResolu::Depart(const std::string& chemin)
+// The folder the walk ended in, held for as long as this lives. 0, or why it
+// cannot be.
+int CheminResolu::Retient(const Memoire& memoire)
 {
-    const bool absolu = chemin[0] == '/';
-    std::string ici = "/";
-    if (!absolu) {
-        const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-        // A working folder that was removed has no path, nor anything in it;
-        // the C library says the same of one outside this process's root.
-        if (!cwd && errno == ENOENT)
-            return ENOENT;
-        // The kernel names no folder whose path is PATH_MAX or longer; the
-        // C library then names it from the lists of the folders above it,
-        // one of which the user may be let through and not let read. Such a
-        // folder is still walked from, and the path kept is relative to it.
-        ici = cwd ? cwd.get() : ".";
-    }
-    const int depart = OuvreDossier(AT_FDCWD, absolu ? "/" : ".");
-    if (depart < 0)
-        return errno;
-    Entre(depart, std::move(ici));
-    return 0;
+    m_Dossier = ::fcntl(memoire.Fd(m_Courant), F_DUPFD_CLOEXEC, 0);
+    return m_Dossier >= 0 ? 0 : errno;
 }
 
-int CheminResolu::Remonte()
+void CheminResolu::Entre(size_t dossier, std::string chemin)
 {
-    const int parent = OuvreDossier(m_Dossier, "..");
-    if (parent < 0)
-        return errno;
-    Entre(parent, Parent(m_Chemin));
-    return 0;
-}
-
-// Reads the link lien, owned by proprietaire, in the folder walked, and
-// puts the walk where its target starts. 0, or why it may not be followed.
-int CheminResolu::SuitLien(int lien, uid_t proprietaire, std::string& cible)
-{
-    // Another user's link in a sticky folder anyone may write.
-    if (!PermisDansDossier(m_Dossier, proprietaire))
-        return EACCES;
-    char tampon[PATH_MAX];
-    const ssize_t n = ::readlinkat(lien, "", tampon, sizeof tampon);
-    if (n < 0)
-        return errno;
-    if (n == 0)
-        return ENOENT;
-    if (static_cast<size_t>(n) >= sizeof tampon)
-        return ENAMETOOLONG;
-    cible.assign(tampon, static_cast<size_t>(n));
-    if (cible[0] == '/') {
-        const int racine = OuvreDossier(AT_FDCWD, "/");
-        if (racine < 0)
-            return errno;
-        Entre(racine, "/");
-    }
-    return 0;
-}
-
-void CheminResolu::Entre(int fd, std::string chemin)
-{
-    if (m_Dossier >= 0)
-        ::close(m_Dossier);
-    m_Dossier = fd;
+    m_Courant = dossier;
     m_Chemin = std::move(chemin);
 }
 

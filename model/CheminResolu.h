@@ -1,8 +1,13 @@
 #pragma once
 #include "model/Naissance.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -53,7 +58,55 @@ public:
         }
     };
 
+    // What the walks made with it found at each folder and name: each link
+    // is read and each folder opened once for them all, so that two paths
+    // that pass through the same folder and name go on alike, whatever is
+    // swapped or renamed while they are walked. The folders stay open while
+    // it lives, so that none is taken for one made since.
+    class Memoire {
+    public:
+        Memoire() = default;
+        ~Memoire();
+        Memoire(const Memoire&) = delete;
+        Memoire& operator=(const Memoire&) = delete;
+
+    private:
+        friend class CheminResolu;
+
+        // What stands at a name in a folder.
+        struct Reponse {
+            enum class Sorte { Absent, Dossier, Lien, Autre };
+            Sorte sorte = Sorte::Absent;
+            int erreur = 0;        // Absent: why; Lien: why it may not be followed, or 0
+            size_t dossier = 0;    // Dossier: which, in m_Dossiers
+            std::string cible;     // Lien: where it leads
+        };
+        // Where a walk starts: the root, or the working folder and its path.
+        struct Depart {
+            bool lu = false;
+            int erreur = 0;
+            size_t dossier = 0;
+            std::string chemin;
+        };
+
+        const Reponse& Cherche(size_t dossier, const std::string& nom);
+        Reponse Lit(size_t dossier, const std::string& nom);
+        const Depart& Racine();
+        const Depart& Ici();
+        // The folder fd is open on, which it takes: one already open keeps
+        // its place.
+        size_t Garde(int fd);
+        int Fd(size_t dossier) const { return m_Dossiers[dossier]; }
+
+        std::vector<int> m_Dossiers;
+        std::map<std::tuple<uint64_t, uint32_t, uint32_t, uint64_t>, size_t> m_Connus;
+        std::map<std::pair<size_t, std::string>, Reponse> m_Reponses;
+        Depart m_Racine, m_Ici;
+    };
+
     explicit CheminResolu(const std::string& chemin);
+    // Walked with others in memoire, which must outlive the walk only.
+    CheminResolu(const std::string& chemin, Memoire& memoire);
     ~CheminResolu();
     CheminResolu(const CheminResolu&) = delete;
     CheminResolu& operator=(const CheminResolu&) = delete;
@@ -77,15 +130,14 @@ public:
     static bool PermisDansDossier(int dossier, uid_t proprietaire);
 
 private:
-    int Resout(const std::string& chemin);
-    int Depart(const std::string& chemin);
-    int Remonte();
-    int SuitLien(int lien, uid_t proprietaire, std::string& cible);
-    // Makes fd, open on the folder reached by chemin, the folder walked.
-    void Entre(int fd, std::string chemin);
+    int Resout(const std::string& chemin, Memoire& memoire);
+    // Makes the folder dossier of memoire, reached by chemin, the one walked.
+    void Entre(size_t dossier, std::string chemin);
+    int Retient(const Memoire& memoire);
 
+    size_t m_Courant = 0;
     int m_Dossier = -1;
     int m_Erreur = 0;
-    std::string m_Chemin;   // m_Dossier's path, resolved
+    std::string m_Chemin;   // m_Courant's path, resolved
     std::string m_Nom;
 };

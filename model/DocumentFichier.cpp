@@ -187,21 +187,32 @@ bool LireFichier(const std::string& chemin, std::string& bytes)
     return Lit(chemin, bytes).etat == Lecture::Etat::Lu;
 }
 
+namespace {
+
+// How a save checks where the path led against where the document was read
+// or last saved.
+enum class Lieu {
+    // The same folder path and name, in a folder of the same owner: a save
+    // to the document's path.
+    MemeEndroit,
+    // Already found to be the very folder, of the same owner, at the same name.
+    MemeDossier,
+};
+
 // The document goes to a new file beside the old one and replaces it by a
 // rename, only once written and synced: a save that fails (a full disk, a
 // crash) leaves the old file whole, and two saves at once leave one of the
-// two documents, never a mix. Everything is done in the folder the path led
+// two documents, never a mix. Everything is done in the folder the walk led
 // to, through its descriptor: a name swapped meanwhile for a link is
 // replaced itself, never followed.
-bool EcrireFichier(const std::string& chemin, CTableau& tableau, Origine* origine)
+bool Ecrit(const CheminResolu& resolu, CTableau& tableau, Origine* origine, Lieu lieu)
 {
-    const CheminResolu resolu(chemin);
     // "." is a path that names a folder.
     if (!resolu.Ok() || resolu.Nom() == ".")
         return false;
     Origine ici{resolu.Lieu(), {}};
     const bool connue = origine && origine->Connue();
-    if (connue && !ici.lieu.MemeEndroit(origine->lieu))
+    if (connue && lieu == Lieu::MemeEndroit && !ici.lieu.MemeEndroit(origine->lieu))
         return false;
     const int dossier = resolu.Dossier();
     const char* nom = resolu.Nom().c_str();
@@ -226,10 +237,12 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau, Origine* origin
     // The new file grants what the file at the name grants. When that is no
     // longer the file read or last saved, someone else may have put it
     // there: it may take rights away, never add any.
+    ComptesLus comptes;
     DroitsFichier droits = ancien;
     const bool remplace = connue && avant.Connu && !avant.MemeFichier(ancien);
     if (remplace)
-        droits = avant.Bornes(existe ? ancien : DroitsFichier::Nouveau(dossier, avant.Proprietaire, avant.Groupe));
+        droits = avant.Bornes(existe ? ancien : DroitsFichier::Nouveau(dossier, avant.Proprietaire, avant.Groupe),
+                              comptes);
 
     // SaveTableau clears Modif, which must stay set unless the file is replaced.
     const bool modif = tableau.Modif;
@@ -249,7 +262,7 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau, Origine* origin
     // Written while its maker alone may open it: whoever the rights then let
     // in reads what the renamed file will show him anyway.
     bool ok = EcritTout(fd, tampon.octets);
-    ok = ok && (existe || remplace ? droits.Donne(fd) : ::fchmod(fd, DroitsFichier::ModeNouveau(dossier)) == 0);
+    ok = ok && (existe || remplace ? droits.Donne(fd, comptes) : ::fchmod(fd, DroitsFichier::ModeNouveau(dossier)) == 0);
     ok = ok && ::fsync(fd) == 0;
     if (ok)
         ici.fichier = DroitsFichier::De(fd);
@@ -268,6 +281,68 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau, Origine* origin
         ::fsync(lecture);
         RetireTemporairesAbandonnes(lecture, resolu.Nom());
     }
+    return true;
+}
+
+// The path without the "//" and "/./" that change nothing of where it leads.
+std::string SansRedites(const std::string& chemin)
+{
+    std::string propre = !chemin.empty() && chemin[0] == '/' ? "/" : "";
+    for (size_t debut = 0; debut < chemin.size();) {
+        size_t fin = chemin.find('/', debut);
+        if (fin == std::string::npos)
+            fin = chemin.size();
+        const std::string_view composant(chemin.data() + debut, fin - debut);
+        if (!composant.empty() && composant != ".") {
+            if (!propre.empty() && propre.back() != '/')
+                propre += '/';
+            propre += composant;
+        }
+        debut = fin + 1;
+    }
+    return propre;
+}
+
+} // namespace
+
+bool EcrireFichier(const std::string& chemin, CTableau& tableau, Origine* origine)
+{
+    return Ecrit(CheminResolu(chemin), tableau, origine, Lieu::MemeEndroit);
+}
+
+bool EcrireFichierSous(const std::string& chemin, const std::string& document, CTableau& tableau, Origine& origine)
+{
+    CheminResolu::Memoire memoire;
+    const CheminResolu resolu(chemin, memoire);
+    const CheminResolu::Emplacement ici = resolu.Lieu();
+    if (!document.empty() && origine.Connue() && ici.Connu()) {
+        const CheminResolu::Emplacement& avant = origine.lieu;
+        // The very folder the document was read or last saved in, at its
+        // name: nothing is exposed by saving the document's own file there,
+        // whichever way the path led (another mount of it, a link that
+        // another user put in the place of its folder).
+        if (ici.MemeDossier(avant) && ici.Proprietaire == avant.Proprietaire && ici.Nom == avant.Nom)
+            return Ecrit(resolu, tableau, &origine, Lieu::MemeDossier);
+        if (SansRedites(chemin) == SansRedites(document) || ici.MemeChemin(avant))
+            return Ecrit(resolu, tableau, &origine, Lieu::MemeEndroit);
+        // Where the document's own path leads now, walked with the path
+        // chosen so that both read each link once: someone who put his link
+        // in the place of the document's folder, or of the document, must
+        // not get it through a spelling that reaches the link another way
+        // ("p.old/../p", a link of the user's own), as Save would refuse,
+        // nor by swapping his link between the two walks. The folders'
+        // paths and the folders themselves are both compared: a folder moved
+        // while it was walked through parts the two.
+        const CheminResolu sien(document, memoire);
+        const CheminResolu::Emplacement la = sien.Lieu();
+        if (la.Connu() && (ici.MemeChemin(la) || (ici.MemeDossier(la) && ici.Nom == la.Nom)))
+            return Ecrit(resolu, tableau, &origine, Lieu::MemeEndroit);
+    }
+    // Another file.
+    Origine autre;
+    if (!Ecrit(resolu, tableau, &autre, Lieu::MemeEndroit))
+        return false;
+    origine = autre;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "model/CheminDescripteur.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -135,13 +136,7 @@ std::vector<Entree> EntreesDuMode(mode_t mode)
     return {{kProprietaire, (mode >> 6) & 07u}, {kGroupe, (mode >> 3) & 07u}, {kAutres, mode & 07u}};
 }
 
-// The groups of a user as the system checks them: the process's own for the
-// one who saves, those the system lists for another. Not known for a user
-// without an account.
-struct Groupes {
-    bool connus = false;
-    std::vector<gid_t> liste;
-};
+using Groupes = ComptesLus::Groupes;
 
 Groupes GroupesDe(uid_t uid)
 {
@@ -176,66 +171,98 @@ Groupes GroupesDe(uid_t uid)
 
 } // namespace
 
-// The groups of the users that one save asks about, each looked up once and
-// only when they decide something: where accounts come from a directory
-// service, each lookup is a round trip.
-struct ComptesLus {
-    std::map<uid_t, Groupes> groupes;
-
-    const Groupes& De(uid_t uid)
-    {
-        auto trouve = groupes.find(uid);
-        if (trouve == groupes.end())
-            trouve = groupes.emplace(uid, GroupesDe(uid)).first;
-        return trouve->second;
-    }
-};
+const ComptesLus::Groupes& ComptesLus::De(uid_t uid)
+{
+    auto trouve = m_Groupes.find(uid);
+    if (trouve == m_Groupes.end())
+        trouve = m_Groupes.emplace(uid, GroupesDe(uid)).first;
+    return trouve->second;
+}
 
 namespace {
 
 // A file's rights as the system checks them: its owner, its group, and the
-// entries of its ACL or those its mode stands for.
-struct Regles {
+// entries of its ACL or those its mode stands for. Each question costs a
+// lookup at most, whatever the number of entries: a save asks them for
+// every user and group that either file names.
+class Regles {
+public:
     uid_t proprietaire = 0;
     gid_t groupe = 0;
-    std::vector<Entree> entrees;
 
-    unsigned Classe(unsigned tag) const { return ::Classe(entrees, tag); }
-    unsigned Effectifs(const Entree& e) const { return e.droits & Masque(entrees); }
-    static bool DeGroupe(const Entree& e) { return e.tag == kGroupe || e.tag == kGroupeNomme; }
-    gid_t GroupeDe(const Entree& e) const { return e.tag == kGroupe ? groupe : static_cast<gid_t>(e.id); }
-    const Entree* Nomme(unsigned tag, uint32_t id) const
+    Regles(uid_t proprietaire_, gid_t groupe_) : proprietaire(proprietaire_), groupe(groupe_) {}
+    Regles(uid_t proprietaire_, gid_t groupe_, const std::vector<Entree>& entrees) : Regles(proprietaire_, groupe_)
     {
-        for (const Entree& e : entrees) {
-            if (e.tag == tag && e.id == id)
-                return &e;
+        for (const Entree& e : entrees)
+            Ajoute(e);
+    }
+
+    const std::vector<Entree>& Entrees() const { return m_Entrees; }
+
+    void Ajoute(const Entree& e)
+    {
+        m_Entrees.push_back(e);
+        switch (e.tag) {
+        case kUtilisateur:
+            m_Utilisateurs.emplace(e.id, e.droits);
+            break;
+        case kGroupe:
+        case kGroupeNomme: {
+            const gid_t gid = e.tag == kGroupe ? groupe : static_cast<gid_t>(e.id);
+            m_Groupes[gid] |= e.droits;
+            if (e.tag == kGroupeNomme)
+                m_GroupesNommes.emplace(gid, e.droits);
+            else
+                Premiere(m_Objet, e);
+            m_TousGroupes |= e.droits;
+            m_CommunsGroupes &= e.droits;
+            m_AvecGroupes = true;
+            break;
         }
-        return nullptr;
-    }
-    const Entree* DuGroupe(gid_t gid) const
-    {
-        return gid == groupe ? Nomme(kGroupe, 0xFFFFFFFF) : Nomme(kGroupeNomme, static_cast<uint32_t>(gid));
-    }
-    // The ids of the entries of that tag.
-    std::vector<uint32_t> Ids(unsigned tag) const
-    {
-        std::vector<uint32_t> ids;
-        for (const Entree& e : entrees) {
-            if (e.tag == tag)
-                ids.push_back(e.id);
+        case kProprietaire:
+            Premiere(m_Proprietaire, e);
+            break;
+        case kMasque:
+            Premiere(m_Masque, e);
+            break;
+        case kAutres:
+            Premiere(m_Autres, e);
+            break;
         }
-        return ids;
     }
+
+    // The rights of the entry of that tag; none without one.
+    unsigned Classe(unsigned tag) const
+    {
+        const int droits = tag == kProprietaire ? m_Proprietaire
+            : tag == kGroupe                    ? m_Objet
+            : tag == kMasque                    ? m_Masque
+            : tag == kAutres                    ? m_Autres
+                                                : -1;
+        return static_cast<unsigned>(std::max(droits, 0));
+    }
+    // What the mask lets through to the group class: all without a mask.
+    unsigned Masque() const { return m_Masque >= 0 ? static_cast<unsigned>(m_Masque) : 07u; }
+
+    // The named user's own entry; -1 without one.
+    int Utilisateur(uid_t uid) const
+    {
+        const auto trouve = m_Utilisateurs.find(static_cast<uint32_t>(uid));
+        return trouve == m_Utilisateurs.end() ? -1 : static_cast<int>(trouve->second);
+    }
+    // Whether the group has an entry of its own: the owning group's, or a
+    // named one.
+    bool AEntree(gid_t gid) const { return gid == groupe ? m_Objet >= 0 : m_GroupesNommes.count(gid) != 0; }
+    // What all the entries of a group give its members, through the mask.
+    unsigned ParGroupe(gid_t gid) const
+    {
+        const auto trouve = m_Groupes.find(gid);
+        return trouve == m_Groupes.end() ? 0u : trouve->second & Masque();
+    }
+    // Whether some entry stands for the group.
+    bool Represente(gid_t gid) const { return m_Groupes.count(gid) != 0; }
     // Every group an entry stands for, the file's own included.
-    std::vector<gid_t> GroupesDesEntrees() const
-    {
-        std::vector<gid_t> gids;
-        for (const Entree& e : entrees) {
-            if (DeGroupe(e))
-                gids.push_back(GroupeDe(e));
-        }
-        return gids;
-    }
+    const std::map<gid_t, unsigned>& GroupesEntrees() const { return m_Groupes; }
 
     // What the user gets whatever his groups, as the owner or by name; -1
     // when his groups decide.
@@ -243,9 +270,8 @@ struct Regles {
     {
         if (uid == proprietaire)
             return static_cast<int>(Classe(kProprietaire));
-        if (const Entree* e = Nomme(kUtilisateur, static_cast<uint32_t>(uid)))
-            return static_cast<int>(Effectifs(*e));
-        return -1;
+        const int nomme = Utilisateur(uid);
+        return nomme >= 0 ? static_cast<int>(static_cast<unsigned>(nomme) & Masque()) : -1;
     }
     // What the user gets, as the system decides it: as the owner, by name,
     // through the entries of his groups, or as one of the others.
@@ -256,13 +282,14 @@ struct Regles {
             return static_cast<unsigned>(fixe);
         bool membre = false;
         unsigned droits = 0;
-        for (const Entree& e : entrees) {
-            if (DeGroupe(e) && std::find(siens.begin(), siens.end(), GroupeDe(e)) != siens.end()) {
+        for (const gid_t gid : siens) {
+            const auto trouve = m_Groupes.find(gid);
+            if (trouve != m_Groupes.end()) {
                 membre = true;
-                droits |= Effectifs(e);
+                droits |= trouve->second;
             }
         }
-        return membre ? droits : Classe(kAutres);
+        return membre ? droits & Masque() : Classe(kAutres);
     }
     // The least and the most the user may get, whatever his groups.
     unsigned AuMoins(uid_t uid) const
@@ -273,14 +300,7 @@ struct Regles {
     unsigned AuPlus(uid_t uid) const
     {
         const int fixe = Fixe(uid);
-        if (fixe >= 0)
-            return static_cast<unsigned>(fixe);
-        unsigned tous = Classe(kAutres);
-        for (const Entree& e : entrees) {
-            if (DeGroupe(e))
-                tous |= Effectifs(e);
-        }
-        return tous;
+        return fixe >= 0 ? static_cast<unsigned>(fixe) : Classe(kAutres) | (m_TousGroupes & Masque());
     }
 
     // The least a member of the group gets who is neither the owner nor
@@ -288,30 +308,106 @@ struct Regles {
     // any other group of his may give.
     unsigned PourGroupe(gid_t gid) const
     {
-        const Entree* e = DuGroupe(gid);
-        return e ? Effectifs(*e) : Communs();
+        if (gid == groupe && m_Objet >= 0)
+            return static_cast<unsigned>(m_Objet) & Masque();
+        const auto trouve = m_GroupesNommes.find(gid);
+        return gid != groupe && trouve != m_GroupesNommes.end() ? trouve->second & Masque() : Communs();
     }
     // What every group's entry and the others' give alike.
     unsigned Communs() const
     {
-        unsigned communs = Classe(kAutres);
-        for (const Entree& e : entrees) {
-            if (DeGroupe(e))
-                communs &= Effectifs(e);
-        }
-        return communs;
+        return Classe(kAutres) & (m_AvecGroupes ? m_CommunsGroupes & Masque() : 07u);
     }
+
+private:
+    // The first entry of a tag counts, as the system reads it.
+    static void Premiere(int& droits, const Entree& e)
+    {
+        if (droits < 0)
+            droits = static_cast<int>(e.droits);
+    }
+
+    std::vector<Entree> m_Entrees;
+    int m_Proprietaire = -1, m_Objet = -1, m_Masque = -1, m_Autres = -1;
+    std::map<uint32_t, unsigned> m_Utilisateurs;
+    std::map<gid_t, unsigned> m_GroupesNommes;
+    // Each group's entries together, the owning group's included.
+    std::map<gid_t, unsigned> m_Groupes;
+    unsigned m_TousGroupes = 0, m_CommunsGroupes = 07;
+    bool m_AvecGroupes = false;
 };
 
 Regles ReglesDe(const DroitsFichier& droits)
 {
-    Regles regles{droits.Proprietaire, droits.Groupe, {}};
     if (droits.EtatAcl == DroitsFichier::Acl::Presente)
-        regles.entrees = Entrees(droits.OctetsAcl);
-    else
-        regles.entrees = EntreesDuMode(droits.EtatAcl == DroitsFichier::Acl::Inconnue ? droits.Mode & 0700 : droits.Mode);
-    return regles;
+        return Regles(droits.Proprietaire, droits.Groupe, Entrees(droits.OctetsAcl));
+    return Regles(droits.Proprietaire, droits.Groupe,
+                  EntreesDuMode(droits.EtatAcl == DroitsFichier::Acl::Inconnue ? droits.Mode & 0700 : droits.Mode));
 }
+
+// Whether some membership of the groups the files name would give a user
+// more from n than a or b gives him. A user's answer depends on him only
+// through what each file gives him whatever his groups (as its owner, by
+// name), so it is worked out once for each such kind of user, in a step for
+// every group the files name.
+//
+// A gain under some membership shows under no group or under a single one.
+// Say n gives a right through the user's groups: one of them, g, gives it.
+// Where the file that withholds the right has an entry for g, that entry
+// withholds it too, and g alone gains. Where it has none, n gives g no more
+// than every entry of that file and its others give (Borne builds n so):
+// that file then gives the right under any membership. Say n gives a right
+// through the others, the user being in none of n's groups: the file
+// withholds it under no group, or through one of its groups, which alone
+// then gains.
+class Appartenances {
+public:
+    Appartenances(const Regles& n, const Regles& a, const Regles& b) : m_N(n), m_A(a), m_B(b)
+    {
+        for (const Regles* f : {&n, &a, &b})
+            for (const auto& groupe : f->GroupesEntrees())
+                m_Tous.push_back(groupe.first);
+        std::sort(m_Tous.begin(), m_Tous.end());
+        m_Tous.erase(std::unique(m_Tous.begin(), m_Tous.end()), m_Tous.end());
+    }
+
+    // fixeN, fixeA, fixeB: what each file gives the user whatever his
+    // groups; -1 where his groups decide.
+    bool Gagne(int fixeN, int fixeA, int fixeB) const
+    {
+        const auto cle = std::make_tuple(fixeN, fixeA, fixeB);
+        auto trouve = m_Reponses.find(cle);
+        if (trouve == m_Reponses.end())
+            trouve = m_Reponses.emplace(cle, Gagne(fixeN, m_A, fixeA) || Gagne(fixeN, m_B, fixeB)).first;
+        return trouve->second;
+    }
+
+private:
+    // What the file gives under the membership {gid}, or no group at all.
+    static unsigned Sous(const Regles& f, int fixe, const gid_t* gid)
+    {
+        if (fixe >= 0)
+            return static_cast<unsigned>(fixe);
+        return gid && f.Represente(*gid) ? f.ParGroupe(*gid) : f.Classe(kAutres);
+    }
+
+    bool Gagne(int fixeN, const Regles& f, int fixeF) const
+    {
+        if (Sous(m_N, fixeN, nullptr) & ~Sous(f, fixeF, nullptr))
+            return true;
+        for (const gid_t& gid : m_Tous) {
+            if (Sous(m_N, fixeN, &gid) & ~Sous(f, fixeF, &gid))
+                return true;
+        }
+        return false;
+    }
+
+    const Regles& m_N;
+    const Regles& m_A;
+    const Regles& m_B;
+    std::vector<gid_t> m_Tous;
+    mutable std::map<std::tuple<int, int, int>, bool> m_Reponses;
+};
 
 // What two files both give each user and each group, the user's groups
 // looked up only where they decide it.
@@ -328,18 +424,19 @@ public:
         if (auMoins == (m_A.AuPlus(uid) & m_B.AuPlus(uid)))
             return auMoins;
         const Groupes& groupes = m_Comptes.De(uid);
-        return groupes.connus ? Pour(m_A, m_B, uid, groupes.liste) : auMoins;
+        return groupes.connus ? Pour(uid, groupes.liste) : auMoins;
     }
 
     // True when the user would get more from n than both give him: through
     // his groups, or, where they are not known, through any membership of
     // the groups the files name.
-    bool Gagne(const Regles& n, uid_t uid) const
+    bool Gagne(const Regles& n, const Appartenances& appartenances, uid_t uid) const
     {
-        if ((n.AuPlus(uid) & ~(m_A.AuMoins(uid) & m_B.AuMoins(uid))) == 0 || !GagneSousUnePartie(n, uid))
+        if ((n.AuPlus(uid) & ~(m_A.AuMoins(uid) & m_B.AuMoins(uid))) == 0
+            || !appartenances.Gagne(n.Fixe(uid), m_A.Fixe(uid), m_B.Fixe(uid)))
             return false;
         const Groupes& groupes = m_Comptes.De(uid);
-        return !groupes.connus || (n.Pour(uid, groupes.liste) & ~Pour(m_A, m_B, uid, groupes.liste)) != 0;
+        return !groupes.connus || (n.Pour(uid, groupes.liste) & ~Pour(uid, groupes.liste)) != 0;
     }
 
     // True when n would give the user less than droits: through his groups,
@@ -353,37 +450,9 @@ public:
     }
 
 private:
-    static unsigned Pour(const Regles& a, const Regles& b, uid_t uid, const std::vector<gid_t>& siens)
+    unsigned Pour(uid_t uid, const std::vector<gid_t>& siens) const
     {
-        return a.Pour(uid, siens) & b.Pour(uid, siens);
-    }
-
-    // Whether some membership gains. One of at most two of the groups the
-    // three files name does whenever any does: a right n gives through one
-    // group, or through the others, is withheld by a file through the
-    // entries of the groups he has there, and one of those is enough to
-    // withhold it again.
-    bool GagneSousUnePartie(const Regles& n, uid_t uid) const
-    {
-        std::vector<gid_t> gids = n.GroupesDesEntrees();
-        for (const Regles* f : {&m_A, &m_B}) {
-            const std::vector<gid_t> siens = f->GroupesDesEntrees();
-            gids.insert(gids.end(), siens.begin(), siens.end());
-        }
-        std::sort(gids.begin(), gids.end());
-        gids.erase(std::unique(gids.begin(), gids.end()), gids.end());
-        const auto Gain = [&](const std::vector<gid_t>& partie) {
-            return (n.Pour(uid, partie) & ~Pour(m_A, m_B, uid, partie)) != 0;
-        };
-        if (Gain({}))
-            return true;
-        for (size_t i = 0; i < gids.size(); ++i) {
-            for (size_t j = i; j < gids.size(); ++j) {
-                if (Gain({gids[i], gids[j]}))
-                    return true;
-            }
-        }
-        return false;
+        return m_A.Pour(uid, siens) & m_B.Pour(uid, siens);
     }
 
     const Regles& m_A;
@@ -394,83 +463,93 @@ private:
 // What a save gives: the rights of a file of that owner and group, and
 // whether the owner of the file read keeps hers through her own entry
 // alone.
-struct Commun {
+struct DroitsBornes {
     Regles regles;
     bool ancienneNommee = false;
 };
 
 // The rights of a file of that owner and group that give each user and each
-// group no more than both a and b give them, rule by rule.
-Commun Borne(const Regles& a, const Regles& b, uid_t proprietaire, gid_t groupe, ComptesLus& comptes)
+// group no more than both a and b give them, rule by rule. Its two callers
+// give either a's owner and group (Bornes), or b the same as a (Donne, for
+// the owner and group the new file could be given): a's owner and group are
+// then the new file's, or b's too, and need no rule of their own.
+DroitsBornes Borne(const Regles& a, const Regles& b, uid_t proprietaire, gid_t groupe, ComptesLus& comptes)
 {
     const Deux deux(a, b, comptes);
-    Commun commun{{proprietaire, groupe, {}}};
-    Regles& n = commun.regles;
+    DroitsBornes borne{Regles(proprietaire, groupe)};
+    Regles& n = borne.regles;
 
     // The owner and the others get what both give them. The file's group
     // gets what both give its members; a group other than a's is the
     // saver's own, left where a's could not be kept, and gets nothing.
-    n.entrees = {{kProprietaire, deux.PourUtilisateur(proprietaire)},
-                 {kGroupe, groupe == a.groupe ? deux.PourGroupe(groupe) : 0u},
-                 {kAutres, a.Classe(kAutres) & b.Classe(kAutres)}};
+    n.Ajoute({kProprietaire, deux.PourUtilisateur(proprietaire)});
+    n.Ajoute({kGroupe, groupe == a.groupe ? deux.PourGroupe(groupe) : 0u});
+    n.Ajoute({kAutres, a.Classe(kAutres) & b.Classe(kAutres)});
 
     // Groups before users: what a user gets through them decides whether he
-    // must be named. The groups a names keep their entries; a's own group
-    // and those of b are named where the others would give their members more.
+    // must be named. The groups a names keep their entries; those of b are
+    // named where the others would give their members more. Each gets what
+    // both files give its members: from a file without an entry for it, no
+    // more than every entry of that file gives, which Appartenances relies on.
     const auto NommeGroupe = [&](gid_t gid, bool garde) {
-        if (n.DuGroupe(gid))
+        if (n.AEntree(gid))
             return;
         const unsigned droits = deux.PourGroupe(gid);
         if (garde || (n.Classe(kAutres) & ~droits) != 0)
-            n.entrees.push_back({kGroupeNomme, droits, static_cast<uint32_t>(gid)});
+            n.Ajoute({kGroupeNomme, droits, static_cast<uint32_t>(gid)});
     };
-    for (const uint32_t gid : a.Ids(kGroupeNomme))
-        NommeGroupe(static_cast<gid_t>(gid), true);
-    NommeGroupe(a.groupe, false);
-    for (const uint32_t gid : b.Ids(kGroupeNomme))
-        NommeGroupe(static_cast<gid_t>(gid), false);
+    for (const Entree& e : a.Entrees())
+        if (e.tag == kGroupeNomme)
+            NommeGroupe(static_cast<gid_t>(e.id), true);
+    for (const Entree& e : b.Entrees())
+        if (e.tag == kGroupeNomme)
+            NommeGroupe(static_cast<gid_t>(e.id), false);
     NommeGroupe(b.groupe, false);
 
+    // n's groups are all there: what a membership gives is known from here.
+    const Appartenances appartenances(n, a, b);
     const auto Nomme = [&](uid_t uid) {
-        n.entrees.push_back({kUtilisateur, deux.PourUtilisateur(uid), static_cast<uint32_t>(uid)});
+        n.Ajoute({kUtilisateur, deux.PourUtilisateur(uid), static_cast<uint32_t>(uid)});
     };
     // The users a names keep their entries.
-    for (const uint32_t uid : a.Ids(kUtilisateur)) {
-        if (n.Fixe(static_cast<uid_t>(uid)) < 0)
-            Nomme(static_cast<uid_t>(uid));
-    }
+    for (const Entree& e : a.Entrees())
+        if (e.tag == kUtilisateur && n.Fixe(static_cast<uid_t>(e.id)) < 0)
+            Nomme(static_cast<uid_t>(e.id));
     // The owner of a, when she is no longer the owner, keeps what both gave
     // her: named where her groups and the others would not give her just
-    // that.
+    // that. Where she would get more, b, which is a, names her below.
     if (n.Fixe(a.proprietaire) < 0) {
-        commun.ancienneNommee = deux.Perd(n, a.proprietaire, deux.PourUtilisateur(a.proprietaire));
-        if (commun.ancienneNommee || deux.Gagne(n, a.proprietaire))
+        borne.ancienneNommee = deux.Perd(n, a.proprietaire, deux.PourUtilisateur(a.proprietaire));
+        if (borne.ancienneNommee)
             Nomme(a.proprietaire);
     }
     // Anyone else b names or owns is named only where he would otherwise
     // get more.
-    std::vector<uint32_t> autres = b.Ids(kUtilisateur);
-    autres.push_back(static_cast<uint32_t>(b.proprietaire));
-    for (const uint32_t uid : autres) {
-        if (n.Fixe(static_cast<uid_t>(uid)) < 0 && deux.Gagne(n, static_cast<uid_t>(uid)))
-            Nomme(static_cast<uid_t>(uid));
+    std::vector<uid_t> autres;
+    for (const Entree& e : b.Entrees())
+        if (e.tag == kUtilisateur)
+            autres.push_back(static_cast<uid_t>(e.id));
+    autres.push_back(b.proprietaire);
+    for (const uid_t uid : autres) {
+        if (n.Fixe(uid) < 0 && deux.Gagne(n, appartenances, uid))
+            Nomme(uid);
     }
 
     // Each entry already holds what it gives: the mask lets them all
-    // through. It is never empty where the ACL names someone: the system
-    // would then read none of the entries, and give each named user or
-    // group the others' rights. The others' own bits, let through too,
-    // change nothing else.
+    // through. It is empty only where the others get nothing as well, so
+    // that the system, which then reads none of the entries and gives those
+    // named the others' rights, gives them nothing. The others' own bits,
+    // let through too, change nothing else.
     unsigned masque = n.Classe(kAutres);
     bool nommes = false;
-    for (const Entree& e : n.entrees) {
+    for (const Entree& e : n.Entrees()) {
         nommes = nommes || EstNommee(e);
-        if (e.tag == kUtilisateur || Regles::DeGroupe(e))
+        if (e.tag == kUtilisateur || e.tag == kGroupe || e.tag == kGroupeNomme)
             masque |= e.droits;
     }
     if (nommes)
-        n.entrees.push_back({kMasque, masque});
-    return commun;
+        n.Ajoute({kMasque, masque});
+    return borne;
 }
 
 // base, given the owner, group, mode and ACL of regles.
@@ -478,10 +557,10 @@ DroitsFichier Avec(DroitsFichier base, const Regles& regles)
 {
     base.Proprietaire = regles.proprietaire;
     base.Groupe = regles.groupe;
-    base.Mode = ModeDe(regles.entrees);
-    const bool acl = Droits(regles.entrees, kMasque) >= 0;
+    base.Mode = ModeDe(regles.Entrees());
+    const bool acl = Droits(regles.Entrees(), kMasque) >= 0;
     base.EtatAcl = acl ? DroitsFichier::Acl::Presente : DroitsFichier::Acl::Absente;
-    base.OctetsAcl = acl ? Octets(regles.entrees) : std::string();
+    base.OctetsAcl = acl ? Octets(regles.Entrees()) : std::string();
     return base;
 }
 
@@ -554,6 +633,21 @@ std::vector<Entree> EntreesNouvelles(int dossier)
     return EntreesDuMode(0600);
 }
 
+// droits, with the owner let write.
+DroitsFichier AvecEcritureDuProprietaire(DroitsFichier droits)
+{
+    droits.Mode |= S_IWUSR;
+    if (droits.EtatAcl == DroitsFichier::Acl::Presente) {
+        std::vector<Entree> entrees = Entrees(droits.OctetsAcl);
+        for (Entree& e : entrees) {
+            if (e.tag == kProprietaire)
+                e.droits |= 02;
+        }
+        droits.OctetsAcl = Octets(entrees);
+    }
+    return droits;
+}
+
 } // namespace
 
 DroitsFichier DroitsFichier::De(int fd)
@@ -591,13 +685,9 @@ DroitsFichier DroitsFichier::Nouveau(int dossier, uid_t proprietaire, gid_t grou
     return droits;
 }
 
-DroitsFichier DroitsFichier::Bornes(const DroitsFichier& borne) const
+DroitsFichier DroitsFichier::Bornes(const DroitsFichier& borne, ComptesLus& comptes) const
 {
-    if (!Comptes)
-        Comptes = std::make_shared<ComptesLus>();
-    DroitsFichier bornes = Avec(*this, Borne(ReglesDe(*this), ReglesDe(borne), Proprietaire, Groupe, *Comptes).regles);
-    bornes.Comptes = Comptes;
-    return bornes;
+    return Avec(*this, Borne(ReglesDe(*this), ReglesDe(borne), Proprietaire, Groupe, comptes).regles);
 }
 
 // The temporary, made 0600, takes its owner, then its rights: at no moment
@@ -609,7 +699,7 @@ DroitsFichier DroitsFichier::Bornes(const DroitsFichier& borne) const
 // may give a file away, but anyone may give it a group they belong to, so
 // the group alone is tried next. A group that cannot be kept would hand its
 // rights to the saver's own group: it gets none.
-bool DroitsFichier::Donne(int fd) const
+bool DroitsFichier::Donne(int fd, ComptesLus& comptes) const
 {
     if (::fchown(fd, Proprietaire, Groupe) != 0)
         (void)::fchown(fd, static_cast<uid_t>(-1), Groupe);
@@ -622,13 +712,16 @@ bool DroitsFichier::Donne(int fd) const
     DroitsFichier droits = *this;
     bool ancienneNommee = false;
     if (etat.st_uid != Proprietaire || etat.st_gid != Groupe) {
-        if (!Comptes)
-            Comptes = std::make_shared<ComptesLus>();
         const Regles regles = ReglesDe(*this);
-        const Commun commun = Borne(regles, regles, etat.st_uid, etat.st_gid, *Comptes);
-        droits = Avec(*this, commun.regles);
-        ancienneNommee = commun.ancienneNommee;
+        const DroitsBornes bornes = Borne(regles, regles, etat.st_uid, etat.st_gid, comptes);
+        droits = Avec(*this, bornes.regles);
+        ancienneNommee = bornes.ancienneNommee;
     }
+    // The one who saves, once the file is his, could give himself the right
+    // to write it anyway; a bound that took it would only have his next
+    // save refused.
+    if (etat.st_uid == ::geteuid() && etat.st_uid != 0)
+        droits = AvecEcritureDuProprietaire(droits);
     // Set-id bits have no business on a document.
     mode_t mode = droits.Mode & 0777;
     if (droits.EtatAcl == Acl::Inconnue)

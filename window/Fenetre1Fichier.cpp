@@ -2,7 +2,6 @@
 #include "window/Fenetre1.h"
 
 #include "commun/CheminOctets.h"
-#include "model/CheminResolu.h"
 #include "model/CTableau.h"
 #include "model/DocumentFichier.h"
 #include "model/Module1.h"
@@ -18,52 +17,11 @@ namespace {
 
 // False, with the user told, when the file was not replaced; the document
 // then keeps its Modif.
-bool Ecrit(CTableau& tableau, const QString& chemin, DocumentFichier::Origine& origine)
+bool Ecrit(bool ok)
 {
-    if (DocumentFichier::EcrireFichier(CheminOctets::EnOctets(chemin).toStdString(), tableau, &origine))
-        return true;
-    Module1::AfficheErreur(Module1::Erreur04());
-    return false;
-}
-
-// The path without the "//" and "/./" that change nothing of where it leads.
-QByteArray SansRedites(const QByteArray& chemin)
-{
-    QByteArray propre = chemin.startsWith('/') ? "/" : "";
-    for (const QByteArray& composant : chemin.split('/')) {
-        if (composant.isEmpty() || composant == ".")
-            continue;
-        if (!propre.isEmpty() && !propre.endsWith('/'))
-            propre += '/';
-        propre += composant;
-    }
-    return propre;
-}
-
-// The same folder and name, both found now.
-bool MemeLieu(const CheminResolu::Emplacement& un, const CheminResolu::Emplacement& autre)
-{
-    return un.Connu() && (un.MemeChemin(autre) || (un.MemeDossier(autre) && un.Nom == autre.Nom));
-}
-
-// The document's own file, however chemin spells it: the same spelling, or
-// the folder and name it leads to now are those the document's path led to,
-// or those the document's path leads to now. A save there must then pass the
-// checks of a save to the document's path.
-bool EstLeDocument(const QString& chemin, const QString& document, const CheminResolu::Emplacement& lieu)
-{
-    if (document.isEmpty())
-        return false;
-    const QByteArray octets = CheminOctets::EnOctets(chemin);
-    if (SansRedites(octets) == SansRedites(CheminOctets::EnOctets(document)))
-        return true;
-    const CheminResolu::Emplacement ici = CheminResolu(octets.toStdString()).Lieu();
-    if (lieu.Connu() && ici.MemeChemin(lieu))
-        return true;
-    // Someone who put his link in the place of the document's folder, or of
-    // the document, must not get it through a spelling that reaches the link
-    // another way ("p.old/../p", a link of the user's own): Save would refuse.
-    return MemeLieu(ici, CheminResolu(CheminOctets::EnOctets(document).toStdString()).Lieu());
+    if (!ok)
+        Module1::AfficheErreur(Module1::Erreur04());
+    return ok;
 }
 
 } // namespace
@@ -94,7 +52,8 @@ void Fenetre1::Enregistre()
         EnregistreSous();
         return;
     }
-    Ecrit(Tableau(), myFolderItem, OrigineDocument);
+    Ecrit(DocumentFichier::EcrireFichier(CheminOctets::EnOctets(myFolderItem).toStdString(), Tableau(),
+                                         &OrigineDocument));
 }
 
 // The window takes the chosen file only once the document is in it: after a
@@ -121,10 +80,10 @@ void Fenetre1::EnregistreSous()
         chemin = myFolderItem;
     // The document's own file must still be where it was; another one is
     // where the user just chose.
-    DocumentFichier::Origine origine = EstLeDocument(chemin, myFolderItem, OrigineDocument.lieu)
-        ? OrigineDocument
-        : DocumentFichier::Origine();
-    if (!Ecrit(Tableau(), chemin, origine))
+    DocumentFichier::Origine origine = OrigineDocument;
+    if (!Ecrit(DocumentFichier::EcrireFichierSous(CheminOctets::EnOctets(chemin).toStdString(),
+                                                  CheminOctets::EnOctets(myFolderItem).toStdString(), Tableau(),
+                                                  origine)))
         return;
     myFolderItem = chemin;
     OrigineDocument = origine;

@@ -256,7 +256,8 @@ protected:
     //
     // The saver, who may become the new file's owner, is bound by what both
     // files gave him in the groups he saved in: as the owner, he then gets
-    // his class whatever groups he runs in.
+    // his class whatever groups he runs in. Writing it is his then: as its
+    // owner he could give himself that anyway, and his next save needs it.
     std::string Gains(const fs::path& lu, const fs::path& maintenant, const fs::path& nouveau,
                       const Identite& sauveur = kRoot)
     {
@@ -273,9 +274,10 @@ protected:
             int bits = tous[i];
             if (bits < 0)
                 return "could not act as " + Nom(qui);
-            if (qui.uid == sauveur.uid && qui.uid == etat.st_uid)
+            const bool sienne = qui.uid == sauveur.uid && qui.uid == etat.st_uid;
+            if (sienne)
                 bits = (bits & ~017) | (tous.back() & 017);
-            for (const int droit : {0, 1}) {
+            for (const int droit : sienne ? std::vector<int>{0} : std::vector<int>{0, 1}) {
                 const bool avant = (bits >> droit & 1) && (bits >> (2 + droit) & 1);
                 if ((bits >> (4 + droit) & 1) && !avant)
                     gains += "\n  " + Nom(qui) + (droit == 0 ? " reads" : " writes") + " the new file";
@@ -407,6 +409,27 @@ TEST_F(SauvegardeNoyau, UsersWithoutAccountSaveTheGroupsDocumentInTurnAndKeepIt)
     }
 }
 
+// The team's document, in a folder that anyone may write, opened by Bernard;
+// Alice removes it and he saves it with the usual umask. The new file is
+// his, bounded by a new file of hers there, which gives the team reading
+// only: he may still save it again.
+TEST_F(SauvegardeNoyau, MemberWhoSavesTheRemovedDocumentMaySaveItAgain)
+{
+    Dossier(0777, kEquipe);
+    const fs::path document = partage / "plan.trd";
+    Cree(document, {kAlice, kEquipe, 0660, ""});
+    const DocumentFichier::Origine origine = Ouvre(document);
+    const fs::path lu = Garde(document, "lu");
+    fs::remove(document);
+    const fs::path maintenant = NouveauFichier(kAlice, kEquipe, "maintenant");
+    const Identite lui{kBernard, {kEquipe}};
+
+    ASSERT_TRUE(Sauve(lui, document, &origine));
+    EXPECT_EQ(Gains(lu, maintenant, document, lui), "");
+    const DocumentFichier::Origine sienne = Ouvre(document);
+    EXPECT_TRUE(Sauve(lui, document, &sienne)) << Decrit(document);
+}
+
 namespace {
 
 // A random sweep: owners, groups, modes, ACLs with named users and groups
@@ -514,12 +537,17 @@ protected:
         if (!Sauve(sauveur, document, &origine))
             return "";
         ++sauves;
-        const std::string gains = Gains(lu, maintenant, document, sauveur);
-        if (gains.empty())
+        std::string echec = Gains(lu, maintenant, document, sauveur);
+        // The file he just saved, he may save again.
+        const DocumentFichier::Origine sienne = Ouvre(document);
+        const std::string nouveau = Decrit(document);
+        if (!Sauve(sauveur, document, &sienne))
+            echec += "\n  the saver cannot save the new file again: " + nouveau;
+        if (echec.empty())
             return "";
         std::ostringstream s;
         s << "seed " << graine << " (TRIDALO_NOYAU_SEED=" << graine << "): saved by " << Nom(sauveur)
-          << ", folder " << Decrit(partage) << (aclDefaut.empty() ? "" : " with a default ACL") << gains;
+          << ", folder " << Decrit(partage) << (aclDefaut.empty() ? "" : " with a default ACL") << echec;
         return s.str();
     }
 };

@@ -629,7 +629,10 @@ INSTANTIATE_TEST_SUITE_P(Dossiers, Fenetre1DossierRefaitTest, ::testing::Values(
     CasDossierRefait{"SaveAsThroughHerLinkWithHisLinkForTheDocument", kBernard, kSonLienAuDocument,
                      "lien/doc.trd", false},
     CasDossierRefait{"SaveAsToTheMovedDocumentWithHisLinkForTheDocument", kBernard, kSonLienAuDocument,
-                     "a/doc.old", true}),
+                     "a/doc.old", true},
+    // Her folder moved, and his link to it put in its place: her document in
+    // her own folder, by its new name.
+    CasDossierRefait{"SaveAsToTheMovedFolderWithHisLinkToIt", kBernard, "mv a b && ln -s b a", "b/doc.trd", true}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 namespace {
