@@ -8,25 +8,7 @@
 
 #include <sys/types.h>
 
-// The groups of the users that one save asks about, each looked up once and
-// only when they decide something: where accounts come from a directory
-// service, each lookup is a round trip. A save makes one and hands it from
-// Bornes to Donne; it is not kept beyond, since groups change.
-class ComptesLus {
-public:
-    // A user's groups as the system checks them: the process's own for the
-    // one who saves, those the system lists for another. Not known for a
-    // user without an account.
-    struct Groupes {
-        bool connus = false;
-        std::vector<gid_t> liste;
-    };
-
-    const Groupes& De(uid_t uid);
-
-private:
-    std::map<uid_t, Groupes> m_Groupes;
-};
+class ComptesLus;
 
 // Who a document file is and who may reach it: what a save gives the file
 // that replaces it, and what the file found at the name at the next save is
@@ -87,4 +69,24 @@ struct DroitsFichier {
     // The mode open(O_CREAT) with 0666 gives a new file in the folder: the
     // umask, or the folder's default ACL.
     static mode_t ModeNouveau(int dossier);
+};
+
+// The groups of the users that one save asks about, each looked up once and
+// only when they decide something: where accounts come from a directory
+// service, each lookup is a round trip. A save makes one and hands it from
+// Bornes to Donne; it is not kept beyond, since groups change.
+class ComptesLus {
+public:
+    // A user's groups as the system checks them: the process's own for the
+    // one who saves, those the system lists for another. Not known for a
+    // user without an account.
+    struct Groupes {
+        bool connus = false;
+        std::vector<gid_t> liste;
+    };
+
+    const Groupes& De(uid_t uid);
+
+private:
+    std::map<uid_t, Groupes> m_Groupes;
 };
