@@ -1,7 +1,9 @@
 // What the kernel lets each user do once a document is saved over a file that
 // is no longer the one read or last saved: no user, in whatever groups he
 // runs, may do with the new file what the file read or the file now at the
-// name would not let him do. Users with accounts and uids without one (as a
+// name would not let him do; and those the save keeps (the owner of the file
+// read, the users and groups it names, its group) may still do what both
+// let them do. Users with accounts and uids without one (as a
 // container runs them, with the folder's group given) are asked in a child
 // that took their ids, so that a mistake the code makes twice, once in the
 // ACL it writes and once in how it reads it back, still shows.
@@ -19,6 +21,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -44,10 +48,15 @@ constexpr gid_t kGroupeSansNom = 3100;   // no entry in the system's groups
 constexpr uid_t kSansCompte1 = 3101;     // no account: the system lists no groups for them
 constexpr uid_t kSansCompte2 = 3102;
 
-// A process's ids: the user, whose own gid is his uid, and his other groups.
+constexpr uid_t kJamaisNomme = 3109;     // no account, and no file names or is owned by him
+constexpr gid_t kGroupeAucun = 3199;     // no file is given or names it
+
+// A process's ids: the user, his own gid (his uid unless said), and his
+// other groups.
 struct Identite {
     uid_t uid;
     std::vector<gid_t> groupes;
+    std::optional<gid_t> principal = std::nullopt;
 };
 
 std::string Nom(const Identite& qui)
@@ -55,15 +64,25 @@ std::string Nom(const Identite& qui)
     std::string nom = "uid " + std::to_string(qui.uid) + " groups {";
     for (size_t i = 0; i < qui.groupes.size(); ++i)
         nom += (i ? "," : "") + std::to_string(qui.groupes[i]);
-    return nom + "}";
+    nom += "}";
+    if (qui.principal)
+        nom += " gid " + std::to_string(*qui.principal);
+    return nom;
 }
 
-// Everyone asked: the accounts in their real groups, and uids without an
-// account in the groups the files name or own, and in none of them.
-const std::vector<Identite> kSondes = {
+// The accounts, in their groups as the system lists them.
+const std::vector<Identite> kComptes = {
     {kAlice, {kEquipe}},
     {kBernard, {kEquipe}},
     {kClaire, {}},
+};
+
+// Everyone asked: the accounts, and uids without an account in the groups
+// the files name or own, and in none of them.
+const std::vector<Identite> kSondes = {
+    kComptes[0],
+    kComptes[1],
+    kComptes[2],
     {kSansCompte1, {}},
     {kSansCompte1, {kEquipe}},
     {kSansCompte2, {kEquipe}},
@@ -94,6 +113,25 @@ void Pose(const fs::path& chemin, const Fichier& f)
         DonneAttribut(chemin, kAclAcces, f.acl);
 }
 
+// An ACL's entries as the system stores them: a tag, rights and an id each.
+struct EntreeAcl {
+    uint32_t tag, droits, id;
+};
+
+std::vector<EntreeAcl> EntreesDe(const std::string& acl)
+{
+    const auto Mot = [&](size_t j, int n) {
+        uint32_t m = 0;
+        for (int k = n - 1; k >= 0; --k)
+            m = m << 8 | static_cast<unsigned char>(acl[j + static_cast<size_t>(k)]);
+        return m;
+    };
+    std::vector<EntreeAcl> entrees;
+    for (size_t i = 4; i + 8 <= acl.size(); i += 8)
+        entrees.push_back({Mot(i, 2), Mot(i + 2, 2), Mot(i + 4, 4)});
+    return entrees;
+}
+
 // Owner, group, mode and ACL, as getfacl -n would put them on one line.
 std::string Decrit(const fs::path& chemin)
 {
@@ -102,20 +140,69 @@ std::string Decrit(const fs::path& chemin)
         return "<none>";
     std::ostringstream s;
     s << etat.st_uid << ":" << etat.st_gid << " " << std::oct << (etat.st_mode & 07777) << std::dec;
-    const std::string acl = Attribut(chemin, kAclAcces);
-    for (size_t i = 4; i + 8 <= acl.size(); i += 8) {
-        const auto Mot = [&](size_t j, int n) {
-            uint32_t m = 0;
-            for (int k = n - 1; k >= 0; --k)
-                m = m << 8 | static_cast<unsigned char>(acl[j + static_cast<size_t>(k)]);
-            return m;
-        };
-        const uint32_t tag = Mot(i, 2), droits = Mot(i + 2, 2), id = Mot(i + 4, 4);
-        const char* nom = tag <= 0x02 ? "u:" : tag <= 0x08 ? "g:" : tag == 0x10 ? "m:" : "o:";
-        s << (i == 4 ? " " : ",") << nom << (tag == 0x02 || tag == 0x08 ? std::to_string(id) : "") << ":"
-          << ((droits & 4) ? 'r' : '-') << ((droits & 2) ? 'w' : '-') << ((droits & 1) ? 'x' : '-');
+    bool premiere = true;
+    for (const EntreeAcl& e : EntreesDe(Attribut(chemin, kAclAcces))) {
+        const char* nom = e.tag <= 0x02 ? "u:" : e.tag <= 0x08 ? "g:" : e.tag == 0x10 ? "m:" : "o:";
+        s << (premiere ? " " : ",") << nom << (e.tag == 0x02 || e.tag == 0x08 ? std::to_string(e.id) : "") << ":"
+          << ((e.droits & 4) ? 'r' : '-') << ((e.droits & 2) ? 'w' : '-') << ((e.droits & 1) ? 'x' : '-');
+        premiere = false;
     }
     return s.str();
+}
+
+template <typename T>
+bool Contient(const std::vector<T>& valeurs, T valeur)
+{
+    return std::find(valeurs.begin(), valeurs.end(), valeur) != valeurs.end();
+}
+
+// Whom a file's rights name: its owner and group, and the users and groups
+// of its ACL.
+struct Nommes {
+    uid_t proprietaire = 0;
+    gid_t groupe = 0;
+    std::vector<uid_t> utilisateurs;
+    std::vector<gid_t> groupes;
+
+    // The kernel reads no entry of an ACL whose mask is empty: it gives
+    // those it names, but for the owner and the members of the file's own
+    // group, the others' rights, where the save takes the entries at their
+    // word. Where the others have some, the file may give someone more than
+    // the save knows.
+    bool AclIgnoree = false;
+
+    bool Fixe(uid_t uid) const { return uid == proprietaire || Contient(utilisateurs, uid); }
+
+    // An ACL may name the file's own group as well. The kernel gives its
+    // members both entries at once; the save reads them one by one, so what
+    // it keeps for a group's members, or for a user whose groups it cannot
+    // know, may be less where those come from such a file. Only the checks
+    // such a file takes no part in are made.
+    bool GroupeNommeAussi() const { return Contient(groupes, groupe); }
+    bool LeMoinsDe(uid_t uid) const { return Fixe(uid) || !GroupeNommeAussi(); }
+    bool LeMoinsDuGroupe(gid_t gid) const
+    {
+        return !GroupeNommeAussi() || (gid != groupe && Contient(groupes, gid));
+    }
+};
+
+Nommes NommesDe(const fs::path& chemin)
+{
+    Nommes nommes;
+    struct stat etat {};
+    if (::stat(chemin.c_str(), &etat) != 0)
+        return nommes;
+    nommes.proprietaire = etat.st_uid;
+    nommes.groupe = etat.st_gid;
+    const std::string acl = Attribut(chemin, kAclAcces);
+    nommes.AclIgnoree = !acl.empty() && (etat.st_mode & 070) == 0 && (etat.st_mode & 07) != 0;
+    for (const EntreeAcl& e : EntreesDe(acl)) {
+        if (e.tag == 0x02)
+            nommes.utilisateurs.push_back(static_cast<uid_t>(e.id));
+        else if (e.tag == 0x08)
+            nommes.groupes.push_back(static_cast<gid_t>(e.id));
+    }
+    return nommes;
 }
 
 // What the kernel lets each of qui do with each file: bit 2i for reading the
@@ -134,7 +221,8 @@ std::vector<int> Acces(const std::vector<Identite>& qui, const std::vector<fs::p
         ::close(tube[0]);
         for (const Identite& q : qui) {
             int b = -1;
-            if (::seteuid(0) == 0 && ::setgroups(q.groupes.size(), q.groupes.data()) == 0 && ::setegid(q.uid) == 0
+            if (::seteuid(0) == 0 && ::setgroups(q.groupes.size(), q.groupes.data()) == 0
+                && ::setegid(q.principal.value_or(q.uid)) == 0
                 && ::seteuid(q.uid) == 0) {
                 b = 0;
                 for (size_t i = 0; i < fichiers.size(); ++i) {
@@ -289,6 +377,104 @@ protected:
             + "\n  new:       " + Decrit(nouveau);
     }
 
+    // Each right that lu and maintenant both give someone the save must leave
+    // it to and that the kernel no longer lets him have on the document
+    // saved; empty when there is none. Kept are: the owner of lu, whether or
+    // not the new file is hers; the users lu names; the members of lu's
+    // group where the new file has that group, and of each group lu names,
+    // but for the group the new file fell to where lu's could not be kept,
+    // which gets nothing.
+    //
+    // An account is asked in his groups, the system's. A uid without one,
+    // whose groups the save cannot know, keeps what both files give him in
+    // any groups: the least he has, in none of them and in each one alone.
+    // A group's members keep what both files give each of them, whatever
+    // his other groups: the least a uid no file names has, in that group
+    // alone and with each other one.
+    std::string Pertes(const fs::path& lu, const fs::path& maintenant, const fs::path& document)
+    {
+        // Asked where the folder of the document keeps no one out.
+        if (!fs::exists(document))
+            return "no new file";
+        const fs::path nouveau = Garde(document, "nouveau");
+        const Nommes l = NommesDe(lu), m = NommesDe(maintenant), n = NommesDe(nouveau);
+        if (l.AclIgnoree || m.AclIgnoree)
+            return "";
+        std::vector<gid_t> gids = {l.groupe, m.groupe, n.groupe};
+        for (const Nommes* f : {&l, &m, &n})
+            gids.insert(gids.end(), f->groupes.begin(), f->groupes.end());
+        std::sort(gids.begin(), gids.end());
+        gids.erase(std::unique(gids.begin(), gids.end()), gids.end());
+
+        // Someone kept, and the ids he is asked in.
+        struct Conserve {
+            std::string pourquoi;
+            std::vector<size_t> sondes;
+        };
+        std::vector<Identite> sondes;
+        std::vector<Conserve> gardes;
+        const auto Sonde = [&](Conserve& garde, const Identite& qui) {
+            garde.sondes.push_back(sondes.size());
+            sondes.push_back(qui);
+        };
+
+        // The owner's class hides an entry naming her.
+        std::vector<uid_t> uids = {l.proprietaire};
+        std::copy_if(l.utilisateurs.begin(), l.utilisateurs.end(), std::back_inserter(uids),
+                     [&](uid_t uid) { return uid != l.proprietaire; });
+        for (const uid_t uid : uids) {
+            Conserve garde{uid == l.proprietaire ? "owner of the file read" : "named by the file read", {}};
+            const auto compte
+                = std::find_if(kComptes.begin(), kComptes.end(), [uid](const Identite& q) { return q.uid == uid; });
+            if (compte != kComptes.end()) {
+                Sonde(garde, *compte);
+            } else if ((uid == kSansCompte1 || uid == kSansCompte2) && l.LeMoinsDe(uid) && m.LeMoinsDe(uid)) {
+                Sonde(garde, {uid, {}, kGroupeAucun});
+                for (const gid_t gid : gids)
+                    Sonde(garde, {uid, {gid}, kGroupeAucun});
+            }
+            if (!garde.sondes.empty())
+                gardes.push_back(garde);
+        }
+        for (const gid_t gid : gids) {
+            const bool garde = gid == l.groupe ? n.groupe == l.groupe
+                                               : Contient(l.groupes, gid) && (gid != n.groupe || n.groupe == l.groupe);
+            if (!garde || !l.LeMoinsDuGroupe(gid) || !m.LeMoinsDuGroupe(gid))
+                continue;
+            Conserve membres{"member of group " + std::to_string(gid), {}};
+            Sonde(membres, {kJamaisNomme, {gid}, kGroupeAucun});
+            for (const gid_t autre : gids) {
+                if (autre != gid)
+                    Sonde(membres, {kJamaisNomme, {gid, autre}, kGroupeAucun});
+            }
+            gardes.push_back(membres);
+        }
+
+        const std::vector<int> tous = Acces(sondes, {lu, maintenant, nouveau});
+        const auto Droits = [&](size_t sonde, int fichier) { return tous[sonde] >> (2 * fichier) & 3; };
+        std::string pertes;
+        for (const Conserve& garde : gardes) {
+            int deux = 3;
+            for (const size_t i : garde.sondes) {
+                if (tous[i] < 0)
+                    return "could not act as " + Nom(sondes[i]);
+                deux &= Droits(i, 0) & Droits(i, 1);
+            }
+            for (const size_t i : garde.sondes) {
+                const int perdus = deux & ~Droits(i, 2);
+                for (const int droit : {0, 1}) {
+                    if (perdus >> droit & 1)
+                        pertes += "\n  " + Nom(sondes[i]) + ", " + garde.pourquoi
+                            + (droit == 0 ? ", no longer reads" : ", no longer writes") + " the new file";
+                }
+            }
+        }
+        if (pertes.empty())
+            return pertes;
+        return pertes + "\n  read:      " + Decrit(lu) + "\n  now there: " + Decrit(maintenant)
+            + "\n  new:       " + Decrit(nouveau);
+    }
+
     CTableau tableau;
     fs::path partage, garde;
     mode_t umaskAvant = 022;
@@ -310,25 +496,40 @@ void PrintTo(const CasNoyau& c, std::ostream* os) { *os << c.name; }
 
 const Identite kElle{kAlice, {kEquipe}};
 
-class NoyauTest : public SauvegardeNoyau, public ::testing::WithParamInterface<CasNoyau> {};
+class NoyauTest : public SauvegardeNoyau, public ::testing::WithParamInterface<CasNoyau> {
+protected:
+    // The row's document read, what its command leaves at the name kept
+    // aside, then the document saved over it.
+    void Remplace()
+    {
+        const CasNoyau& c = GetParam();
+        Dossier(02775, kEquipe);
+        document = partage / "plan.trd";
+        Cree(document, c.lu);
+        const DocumentFichier::Origine origine = Ouvre(document);
+        lu = Garde(document, "lu");
+        ASSERT_EQ(CommandeDe(c.auteur.uid, c.auteur.groupes, "cd " + partage.string() + " && " + c.commande), 0)
+            << c.commande;
+        maintenant = fs::exists(document) ? Garde(document, "maintenant")
+                                          : NouveauFichier(c.lu.proprietaire, c.lu.groupe, "maintenant");
+        ASSERT_TRUE(Sauve(c.sauveur, document, &origine));
+    }
+
+    fs::path document, lu, maintenant;
+};
 
 } // namespace
 
 TEST_P(NoyauTest, KernelLetsNoOneDoMoreWithTheNewFileThanWithBothOthers)
 {
-    const CasNoyau& c = GetParam();
-    Dossier(02775, kEquipe);
-    const fs::path document = partage / "plan.trd";
-    Cree(document, c.lu);
-    const DocumentFichier::Origine origine = Ouvre(document);
-    const fs::path lu = Garde(document, "lu");
-    ASSERT_EQ(CommandeDe(c.auteur.uid, c.auteur.groupes, "cd " + partage.string() + " && " + c.commande), 0)
-        << c.commande;
-    const fs::path maintenant = fs::exists(document) ? Garde(document, "maintenant")
-                                                     : NouveauFichier(c.lu.proprietaire, c.lu.groupe, "maintenant");
+    ASSERT_NO_FATAL_FAILURE(Remplace());
+    EXPECT_EQ(Gains(lu, maintenant, document, GetParam().sauveur), "");
+}
 
-    ASSERT_TRUE(Sauve(c.sauveur, document, &origine));
-    EXPECT_EQ(Gains(lu, maintenant, document, c.sauveur), "");
+TEST_P(NoyauTest, KernelLeavesTheOwnerTheNamedAndTheGroupsWhatBothFilesGaveThem)
+{
+    ASSERT_NO_FATAL_FAILURE(Remplace());
+    EXPECT_EQ(Pertes(lu, maintenant, document), "");
 }
 
 // Claire (1003) is of no group but her own; Bernard (1002) and Alice of the
@@ -377,7 +578,23 @@ INSTANTIATE_TEST_SUITE_P(
         // others may write: his group, which the file read had no entry
         // for, gets no more than a member of the team got from it.
         CasNoyau{"GroupOfTheFileNowThereHasTheLeastItsMembersHad", {kAlice, kEquipe, 0606, ""}, {kBernard, {kEquipe}},
-                 "echo plan > .c && chgrp 1002 .c && chmod 0642 .c && mv -f .c plan.trd", kElle}),
+                 "echo plan > .c && chgrp 1002 .c && chmod 0642 .c && mv -f .c plan.trd", kElle},
+        // 3101 put a copy of his document in its place; Bernard saves over
+        // it and becomes the owner: 3101, whose groups the save cannot
+        // know, keeps reading and writing it in any of them, by name.
+        CasNoyau{"FormerOwnerWithoutAccountKeepsHisRightsByName", {kSansCompte1, kEquipe, 0660, ""},
+                 {kSansCompte1, {kEquipe}}, "cp -p plan.trd .c && mv .c plan.trd", {kBernard, {kEquipe}}},
+        // Bernard's group writes by name in the file read and in the copy:
+        // it keeps its entry, though the others, which its members would
+        // otherwise be, only read.
+        CasNoyau{"GroupTheFileReadNamesKeepsItsEntryWhereTheOthersGetLess",
+                 {kAlice, kEquipe, 0664, Acl().Proprietaire(6).Groupe(4).GroupeNomme(kGroupeBernard, 6).Masque(6).Autres(4).s},
+                 kElle, "cp -p plan.trd .c && mv .c plan.trd", kElle},
+        // The copy shuts Bernard and 3101, both of the team, out by name.
+        // The three files are the team's and name no group: only the team
+        // alone, not any two groups, shows what they would gain.
+        CasNoyau{"UsersTheCopyShutsOutByNameStayOutThoughTheTeamReads", {kAlice, kEquipe, 0660, ""}, kElle,
+                 "cp -p plan.trd .c && setfacl -m u:1002:-,u:3101:- .c && mv .c plan.trd", kElle}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // In the group's folder, two uids without an account that the group is given
@@ -401,6 +618,7 @@ TEST_F(SauvegardeNoyau, UsersWithoutAccountSaveTheGroupsDocumentInTurnAndKeepIt)
         const fs::path maintenant = Garde(document, "maintenant" + std::to_string(tour));
         ASSERT_TRUE(Sauve(sauveur, document, &origine)) << "save " << tour;
         EXPECT_EQ(Gains(lu, maintenant, document, sauveur), "") << "save " << tour;
+        EXPECT_EQ(Pertes(lu, maintenant, document), "") << "save " << tour;
         for (const Identite& qui : {premier, second})
             EXPECT_EQ(Acces({qui}, {document}), std::vector<int>{3}) << Nom(qui) << " after save " << tour << ": " << Decrit(document);
         origine = Ouvre(document);
@@ -537,24 +755,24 @@ protected:
         if (!Sauve(sauveur, document, &origine))
             return "";
         ++sauves;
-        std::string echec = Gains(lu, maintenant, document, sauveur);
+        std::string ecarts = Gains(lu, maintenant, document, sauveur) + Pertes(lu, maintenant, document);
         // The file he just saved, he may save again.
         const DocumentFichier::Origine sienne = Ouvre(document);
         const std::string nouveau = Decrit(document);
         if (!Sauve(sauveur, document, &sienne))
-            echec += "\n  the saver cannot save the new file again: " + nouveau;
-        if (echec.empty())
+            ecarts += "\n  the saver cannot save the new file again: " + nouveau;
+        if (ecarts.empty())
             return "";
         std::ostringstream s;
         s << "seed " << graine << " (TRIDALO_NOYAU_SEED=" << graine << "): saved by " << Nom(sauveur)
-          << ", folder " << Decrit(partage) << (aclDefaut.empty() ? "" : " with a default ACL") << echec;
+          << ", folder " << Decrit(partage) << (aclDefaut.empty() ? "" : " with a default ACL") << ecarts;
         return s.str();
     }
 };
 
 } // namespace
 
-TEST_F(BalayageNoyau, RandomSavesGiveNoOneMoreThanBothFiles)
+TEST_F(BalayageNoyau, RandomSavesGiveNoOneMoreThanBothFilesAndKeepWhatBothGive)
 {
     std::vector<uint32_t> graines;
     if (const char* une = std::getenv("TRIDALO_NOYAU_SEED")) {
@@ -578,36 +796,47 @@ TEST_F(BalayageNoyau, RandomSavesGiveNoOneMoreThanBothFiles)
 
 namespace {
 
-// Paths a save must refuse, whatever the rights.
+// Paths a save must refuse, whatever the rights: asked as any user, in a
+// folder of his own.
 struct CasChemin {
     const char* name;
-    const char* commande;   // run by root in the folder
+    const char* commande;   // run in the folder by the test's user
     const char* chemin;     // saved, from the folder
     const char* absent;     // what the save must not make; "" for none
 };
 
 void PrintTo(const CasChemin& c, std::ostream* os) { *os << c.name; }
 
-class CheminRefuseTest : public SauvegardeNoyau, public ::testing::WithParamInterface<CasChemin> {};
+class CheminRefuseTest : public DossierSauvegarde, public ::testing::WithParamInterface<CasChemin> {
+protected:
+    // Every name under the folder, links not followed, and the document's
+    // owner, rights and bytes.
+    std::string Etat() const
+    {
+        std::string etat;
+        for (const auto& entree : fs::recursive_directory_iterator(dossier))
+            etat += entree.path().lexically_relative(dossier).string() + "\n";
+        std::ostringstream document;
+        document << std::ifstream(dossier / "plan.trd").rdbuf();
+        return etat + Decrit(dossier / "plan.trd") + " " + document.str();
+    }
+};
 
 } // namespace
 
 TEST_P(CheminRefuseTest, SaveRefusedAndNothingMade)
 {
     const CasChemin& c = GetParam();
-    Dossier(0755, 0);
-    ASSERT_EQ(std::system(("cd " + partage.string() + " && " + c.commande).c_str()), 0) << c.commande;
-    const auto Contenu = [&] {
-        std::ostringstream s;
-        s << std::ifstream(partage / "plan.trd").rdbuf();
-        return Decrit(partage / "plan.trd") + " " + s.str();
-    };
-    const std::string avant = Contenu();
-    EXPECT_FALSE(Sauve(kRoot, partage / c.chemin, nullptr));
+    ASSERT_EQ(std::system(("cd " + dossier.string() + " && " + c.commande).c_str()), 0) << c.commande;
+    const std::string avant = Etat();
+    CTableau tableau;
+    tableau.InitTableau(2, 2, 20, 80);
+    tableau.Modif = true;
+    EXPECT_FALSE(DocumentFichier::EcrireFichier((dossier / c.chemin).string(), tableau, nullptr));
     if (*c.absent) {
-        EXPECT_FALSE(fs::exists(partage / c.absent)) << c.absent;
+        EXPECT_FALSE(fs::exists(dossier / c.absent)) << c.absent;
     }
-    EXPECT_EQ(Contenu(), avant);
+    EXPECT_EQ(Etat(), avant);
 }
 
 INSTANTIATE_TEST_SUITE_P(
