@@ -210,13 +210,9 @@ public:
         case kGroupeNomme: {
             const gid_t gid = e.tag == kGroupe ? groupe : static_cast<gid_t>(e.id);
             m_Groupes[gid] |= e.droits;
-            if (e.tag == kGroupeNomme)
-                m_GroupesNommes.emplace(gid, e.droits);
-            else
+            if (e.tag == kGroupe)
                 Premiere(m_Objet, e);
             m_TousGroupes |= e.droits;
-            m_CommunsGroupes &= e.droits;
-            m_AvecGroupes = true;
             break;
         }
         case kProprietaire:
@@ -250,10 +246,9 @@ public:
         const auto trouve = m_Utilisateurs.find(static_cast<uint32_t>(uid));
         return trouve == m_Utilisateurs.end() ? -1 : static_cast<int>(trouve->second);
     }
-    // Whether the group has an entry of its own: the owning group's, or a
-    // named one.
-    bool AEntree(gid_t gid) const { return gid == groupe ? m_Objet >= 0 : m_GroupesNommes.count(gid) != 0; }
-    // What all the entries of a group give its members, through the mask.
+    // What all the entries of a group give its members, through the mask:
+    // an ACL may name the file's own group too, and its members then have
+    // both entries.
     unsigned ParGroupe(gid_t gid) const
     {
         const auto trouve = m_Groupes.find(gid);
@@ -306,17 +301,14 @@ public:
     // The least a member of the group gets who is neither the owner nor
     // named: what its entry gives, or, without one, what the others get and
     // any other group of his may give.
-    unsigned PourGroupe(gid_t gid) const
-    {
-        if (gid == groupe && m_Objet >= 0)
-            return static_cast<unsigned>(m_Objet) & Masque();
-        const auto trouve = m_GroupesNommes.find(gid);
-        return gid != groupe && trouve != m_GroupesNommes.end() ? trouve->second & Masque() : Communs();
-    }
-    // What every group's entry and the others' give alike.
+    unsigned PourGroupe(gid_t gid) const { return Represente(gid) ? ParGroupe(gid) : Communs(); }
+    // What every group's entries and the others' give alike.
     unsigned Communs() const
     {
-        return Classe(kAutres) & (m_AvecGroupes ? m_CommunsGroupes & Masque() : 07u);
+        unsigned communs = Classe(kAutres);
+        for (const auto& groupe : m_Groupes)
+            communs &= groupe.second & Masque();
+        return communs;
     }
 
 private:
@@ -330,16 +322,17 @@ private:
     std::vector<Entree> m_Entrees;
     int m_Proprietaire = -1, m_Objet = -1, m_Masque = -1, m_Autres = -1;
     std::map<uint32_t, unsigned> m_Utilisateurs;
-    std::map<gid_t, unsigned> m_GroupesNommes;
     // Each group's entries together, the owning group's included.
     std::map<gid_t, unsigned> m_Groupes;
-    unsigned m_TousGroupes = 0, m_CommunsGroupes = 07;
-    bool m_AvecGroupes = false;
+    unsigned m_TousGroupes = 0;
 };
 
+// The system reads the ACL only where the mode lets the group class through
+// (a mask that is not empty); otherwise those it names get what the mode
+// gives them.
 Regles ReglesDe(const DroitsFichier& droits)
 {
-    if (droits.EtatAcl == DroitsFichier::Acl::Presente)
+    if (droits.EtatAcl == DroitsFichier::Acl::Presente && (droits.Mode & 070) != 0)
         return Regles(droits.Proprietaire, droits.Groupe, Entrees(droits.OctetsAcl));
     return Regles(droits.Proprietaire, droits.Groupe,
                   EntreesDuMode(droits.EtatAcl == DroitsFichier::Acl::Inconnue ? droits.Mode & 0700 : droits.Mode));
@@ -480,10 +473,10 @@ DroitsBornes Borne(const Regles& a, const Regles& b, uid_t proprietaire, gid_t g
     Regles& n = borne.regles;
 
     // The owner and the others get what both give them. The file's group
-    // gets what both give its members; a group other than a's is the
-    // saver's own, left where a's could not be kept, and gets nothing.
+    // gets what both give its members; a group that a has no entry for is
+    // the saver's own, left where a's could not be kept, and gets nothing.
     n.Ajoute({kProprietaire, deux.PourUtilisateur(proprietaire)});
-    n.Ajoute({kGroupe, groupe == a.groupe ? deux.PourGroupe(groupe) : 0u});
+    n.Ajoute({kGroupe, a.Represente(groupe) ? deux.PourGroupe(groupe) : 0u});
     n.Ajoute({kAutres, a.Classe(kAutres) & b.Classe(kAutres)});
 
     // Groups before users: what a user gets through them decides whether he
@@ -492,7 +485,7 @@ DroitsBornes Borne(const Regles& a, const Regles& b, uid_t proprietaire, gid_t g
     // both files give its members: from a file without an entry for it, no
     // more than every entry of that file gives, which Appartenances relies on.
     const auto NommeGroupe = [&](gid_t gid, bool garde) {
-        if (n.AEntree(gid))
+        if (n.Represente(gid))
             return;
         const unsigned droits = deux.PourGroupe(gid);
         if (garde || (n.Classe(kAutres) & ~droits) != 0)

@@ -50,11 +50,16 @@ std::vector<Entree> EntreesDe(const DroitsFichier& f)
 }
 
 // What the system gives each user, each right on its own: the owner's entry,
-// his own, those of his groups through the mask, or the others'.
+// his own, those of his groups through the mask, or the others'. It reads no
+// ACL whose mask is empty (no group bits in the mode), but the mode alone.
 class Verdict {
 public:
-    explicit Verdict(const DroitsFichier& f) : m_F(f), m_Entrees(EntreesDe(f))
+    explicit Verdict(const DroitsFichier& f) : m_F(f)
     {
+        DroitsFichier mode = f;
+        if ((f.Mode & 070) == 0)
+            mode.EtatAcl = DroitsFichier::Acl::Absente;
+        m_Entrees = EntreesDe(mode);
         for (const Entree& e : m_Entrees)
             if (e.tag == 0x10)
                 m_Masque = e.droits;

@@ -164,26 +164,7 @@ struct Nommes {
     std::vector<uid_t> utilisateurs;
     std::vector<gid_t> groupes;
 
-    // The kernel reads no entry of an ACL whose mask is empty: it gives
-    // those it names, but for the owner and the members of the file's own
-    // group, the others' rights, where the save takes the entries at their
-    // word. Where the others have some, the file may give someone more than
-    // the save knows.
-    bool AclIgnoree = false;
-
     bool Fixe(uid_t uid) const { return uid == proprietaire || Contient(utilisateurs, uid); }
-
-    // An ACL may name the file's own group as well. The kernel gives its
-    // members both entries at once; the save reads them one by one, so what
-    // it keeps for a group's members, or for a user whose groups it cannot
-    // know, may be less where those come from such a file. Only the checks
-    // such a file takes no part in are made.
-    bool GroupeNommeAussi() const { return Contient(groupes, groupe); }
-    bool LeMoinsDe(uid_t uid) const { return Fixe(uid) || !GroupeNommeAussi(); }
-    bool LeMoinsDuGroupe(gid_t gid) const
-    {
-        return !GroupeNommeAussi() || (gid != groupe && Contient(groupes, gid));
-    }
 };
 
 Nommes NommesDe(const fs::path& chemin)
@@ -194,8 +175,9 @@ Nommes NommesDe(const fs::path& chemin)
         return nommes;
     nommes.proprietaire = etat.st_uid;
     nommes.groupe = etat.st_gid;
-    const std::string acl = Attribut(chemin, kAclAcces);
-    nommes.AclIgnoree = !acl.empty() && (etat.st_mode & 070) == 0 && (etat.st_mode & 07) != 0;
+    // The kernel reads no ACL whose mask is empty (no group bits in the
+    // mode): those it names get the others' rights, as anyone.
+    const std::string acl = (etat.st_mode & 070) ? Attribut(chemin, kAclAcces) : std::string();
     for (const EntreeAcl& e : EntreesDe(acl)) {
         if (e.tag == 0x02)
             nommes.utilisateurs.push_back(static_cast<uid_t>(e.id));
@@ -398,8 +380,6 @@ protected:
             return "no new file";
         const fs::path nouveau = Garde(document, "nouveau");
         const Nommes l = NommesDe(lu), m = NommesDe(maintenant), n = NommesDe(nouveau);
-        if (l.AclIgnoree || m.AclIgnoree)
-            return "";
         std::vector<gid_t> gids = {l.groupe, m.groupe, n.groupe};
         for (const Nommes* f : {&l, &m, &n})
             gids.insert(gids.end(), f->groupes.begin(), f->groupes.end());
@@ -428,7 +408,7 @@ protected:
                 = std::find_if(kComptes.begin(), kComptes.end(), [uid](const Identite& q) { return q.uid == uid; });
             if (compte != kComptes.end()) {
                 Sonde(garde, *compte);
-            } else if ((uid == kSansCompte1 || uid == kSansCompte2) && l.LeMoinsDe(uid) && m.LeMoinsDe(uid)) {
+            } else if (uid == kSansCompte1 || uid == kSansCompte2) {
                 Sonde(garde, {uid, {}, kGroupeAucun});
                 for (const gid_t gid : gids)
                     Sonde(garde, {uid, {gid}, kGroupeAucun});
@@ -437,9 +417,7 @@ protected:
                 gardes.push_back(garde);
         }
         for (const gid_t gid : gids) {
-            const bool garde = gid == l.groupe ? n.groupe == l.groupe
-                                               : Contient(l.groupes, gid) && (gid != n.groupe || n.groupe == l.groupe);
-            if (!garde || !l.LeMoinsDuGroupe(gid) || !m.LeMoinsDuGroupe(gid))
+            if (gid == l.groupe ? n.groupe != l.groupe : !Contient(l.groupes, gid))
                 continue;
             Conserve membres{"member of group " + std::to_string(gid), {}};
             Sonde(membres, {kJamaisNomme, {gid}, kGroupeAucun});
@@ -594,7 +572,22 @@ INSTANTIATE_TEST_SUITE_P(
         // The three files are the team's and name no group: only the team
         // alone, not any two groups, shows what they would gain.
         CasNoyau{"UsersTheCopyShutsOutByNameStayOutThoughTheTeamReads", {kAlice, kEquipe, 0660, ""}, kElle,
-                 "cp -p plan.trd .c && setfacl -m u:1002:-,u:3101:- .c && mv .c plan.trd", kElle}),
+                 "cp -p plan.trd .c && setfacl -m u:1002:-,u:3101:- .c && mv .c plan.trd", kElle},
+        // The copy's mask is empty: the kernel reads none of its entries,
+        // and Claire, named in both, reads it as one of the others.
+        CasNoyau{"CopyWithAnEmptyMaskGivesThoseItNamesTheOthersRights",
+                 {kAlice, kEquipe, 0644, Acl().Proprietaire(6).Utilisateur(kClaire, 4).Groupe(4).Masque(4).Autres(4).s},
+                 kElle, "cp -p plan.trd .c && chmod 0604 .c && mv .c plan.trd", kElle},
+        // The team has the file's group entry and one by name: its members
+        // read through the one and write through the other.
+        CasNoyau{"FilesOwnGroupNamedTooGivesItsMembersBothEntries",
+                 {kAlice, kEquipe, 0660, Acl().Proprietaire(6).Groupe(4).GroupeNomme(kEquipe, 2).Masque(6).Autres(0).s},
+                 kElle, "cp -p plan.trd .c && mv .c plan.trd", kElle},
+        // Bernard may not give the file Alice's group: it falls to the
+        // folder's, the team, which the file read names.
+        CasNoyau{"GroupTheFileFallsToKeepsWhatTheFileReadNamesItWith",
+                 {kAlice, kGroupeAlice, 0660, Acl().Proprietaire(6).Groupe(6).GroupeNomme(kEquipe, 6).Masque(6).Autres(0).s},
+                 kElle, "cp -p plan.trd .c && mv .c plan.trd", {kBernard, {kEquipe}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // In the group's folder, two uids without an account that the group is given
