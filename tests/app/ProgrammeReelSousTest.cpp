@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -20,12 +21,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <string>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/support/AutreUtilisateur.h"
@@ -97,7 +105,7 @@ QImage MessageMontre(const std::string& message)
 // holds the owner's folder "a" with her document and her link "lien" to it.
 // The program opens D/a/doc.trd in a process of its own, as its owner, with a
 // home folder of her own; no window manager runs.
-class ProgrammeReelSous : public ::testing::TestWithParam<CasSousReel> {
+class ProgrammeReelOuvert : public ::testing::Test {
 protected:
     // The program the users run: a copy of the built one in a folder anyone
     // may enter, made once for every case.
@@ -113,42 +121,42 @@ protected:
         copie.clear();
     }
 
-    void SetUp() override
+    // The program started as utilisateur, who owns the document.
+    void Ouvre(uid_t utilisateur)
     {
-        const CasSousReel& c = GetParam();
         if (::geteuid() != 0)
             GTEST_SKIP() << "acting as other users needs root";
         ASSERT_FALSE(copie.isEmpty()) << "the program could not be copied where its users may run it";
-        ASSERT_EQ(CommandeDe(c.utilisateur, {}, "test -x " + QFile::encodeName(copie).toStdString()), 0)
-            << copie.toStdString() << " cannot be run by user " << c.utilisateur;
+        ASSERT_EQ(CommandeDe(utilisateur, {}, "test -x " + QFile::encodeName(copie).toStdString()), 0)
+            << copie.toStdString() << " cannot be run by user " << utilisateur;
         ASSERT_TRUE(dossier.isValid());
         ASSERT_TRUE(maison.isValid());
         ASSERT_TRUE(Donne(dossier.path(), 0, 0777));
         ASSERT_TRUE(QDir(dossier.path()).mkdir("a"));
-        ASSERT_TRUE(Donne(Chemin("a"), c.utilisateur, 0755));
+        ASSERT_TRUE(Donne(Chemin("a"), utilisateur, 0755));
         ASSERT_TRUE(Ecrit(Chemin("a/doc.trd"), kAvant));
-        ASSERT_TRUE(Donne(Chemin("a/doc.trd"), c.utilisateur, 0644));
+        ASSERT_TRUE(Donne(Chemin("a/doc.trd"), utilisateur, 0644));
         ASSERT_TRUE(QFile::link("a", Chemin("lien")));
-        ASSERT_EQ(::lchown(QFile::encodeName(Chemin("lien")).constData(), c.utilisateur, c.utilisateur), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(Chemin("lien")).constData(), utilisateur, utilisateur), 0);
 
         QProcessEnvironment environnement = EnvironnementDe(maison.path());
         ASSERT_TRUE(QDir(maison.path()).mkdir("run"));
         for (const QString& sien : {maison.path(), maison.filePath("run")})
-            ASSERT_TRUE(Donne(sien, c.utilisateur, 0700));
+            ASSERT_TRUE(Donne(sien, utilisateur, 0700));
         environnement.insert("XDG_RUNTIME_DIR", maison.filePath("run"));
         QString commande = copie;
         QStringList arguments{Chemin("a/doc.trd")};
-        if (c.utilisateur != 0) {
+        if (utilisateur != 0) {
             // The X server's cookie, which xvfb-run keeps where only root
             // reads it, copied as the user's own.
             const QString cookie = qEnvironmentVariable("XAUTHORITY", QDir::home().filePath(".Xauthority"));
             if (QFile::exists(cookie)) {
                 const QString sien = maison.filePath(".Xauthority");
                 ASSERT_TRUE(QFile::copy(cookie, sien));
-                ASSERT_TRUE(Donne(sien, c.utilisateur, 0600));
+                ASSERT_TRUE(Donne(sien, utilisateur, 0600));
                 environnement.insert("XAUTHORITY", sien);
             }
-            const QString uid = QString::number(c.utilisateur);
+            const QString uid = QString::number(utilisateur);
             arguments = QStringList{"--reuid=" + uid, "--regid=" + uid, "--clear-groups", "--", commande} + arguments;
             commande = QStringLiteral("setpriv");
         }
@@ -157,7 +165,7 @@ protected:
         ASSERT_TRUE(Demarre(programme, environnement, commande, arguments));
         cadre = AttendFenetre(x.get(), programme.processId(), "Tridalo PC", 20000);
         ASSERT_TRUE(cadre) << "no frame shown";
-        ASSERT_EQ(QFileInfo(QString("/proc/%1").arg(programme.processId())).ownerId(), c.utilisateur)
+        ASSERT_EQ(QFileInfo(QString("/proc/%1").arg(programme.processId())).ownerId(), utilisateur)
             << "the program does not run as its user";
         FermeFenetresDuDemarrage(x.get(), programme.processId(), 10000);
         XSetInputFocus(x.get(), cadre, RevertToParent, CurrentTime);
@@ -177,6 +185,30 @@ protected:
 
     QString Chemin(const QString& nom) const { return dossier.filePath(nom); }
 
+    // The user chooses Sauvegarder Sous... from the Fichier menu by the keys,
+    // types chemin ({D} the folder that holds "a") into the chooser, shown
+    // in *dialogue, and presses Return.
+    void SauvegarderSous(const char* chemin, Window* dialogue = nullptr)
+    {
+        // Alt alone hands the keys to the menu bar, Down opens Fichier on its
+        // first item, and Up goes round to its last but one.
+        Frappe(x.get(), XK_Alt_L);
+        QTest::qWait(100);
+        Frappe(x.get(), XK_Down);
+        Frappe(x.get(), XK_Up);
+        Frappe(x.get(), XK_Up);
+        Frappe(x.get(), XK_Return);
+        const Window choix = AttendFenetre(x.get(), programme.processId(), "Sauvegarder Sous...", kAttente);
+        ASSERT_TRUE(choix) << "no chooser shown";
+        if (dialogue)
+            *dialogue = choix;
+        ASSERT_TRUE(AttendClavier(x.get(), choix, kAttente)) << "the chooser does not take the keys";
+        // The file name field has the keys, its proposed name selected.
+        const std::string tape = QString::fromLatin1(chemin).replace("{D}", dossier.path()).toStdString();
+        ASSERT_TRUE(Tape(x.get(), tape)) << tape;
+        Frappe(x.get(), XK_Return);
+    }
+
     static inline std::unique_ptr<QTemporaryDir> installe;
     static inline QString copie;
     QTemporaryDir dossier;
@@ -184,6 +216,11 @@ protected:
     Affichage x{XOpenDisplay(nullptr), XCloseDisplay};
     QProcess programme;
     Window cadre = 0;
+};
+
+class ProgrammeReelSous : public ProgrammeReelOuvert, public ::testing::WithParamInterface<CasSousReel> {
+protected:
+    void SetUp() override { Ouvre(GetParam().utilisateur); }
 };
 
 // The user enters 42 in the document, chooses Sauvegarder Sous... from the
@@ -203,21 +240,7 @@ TEST_P(ProgrammeReelSous, SavesTheDocumentsOwnFileOnlyInAFolderItsOwnerMadeAgain
 
     ASSERT_TRUE(Tape(x.get(), "42"));
     Frappe(x.get(), XK_Return);
-    // Alt alone hands the keys to the menu bar, Down opens Fichier on its
-    // first item, and Up goes round to its last but one.
-    Frappe(x.get(), XK_Alt_L);
-    QTest::qWait(100);
-    Frappe(x.get(), XK_Down);
-    Frappe(x.get(), XK_Up);
-    Frappe(x.get(), XK_Up);
-    Frappe(x.get(), XK_Return);
-    const Window dialogue = AttendFenetre(x.get(), pid, "Sauvegarder Sous...", kAttente);
-    ASSERT_TRUE(dialogue) << "no chooser shown";
-    ASSERT_TRUE(AttendClavier(x.get(), dialogue, kAttente)) << "the chooser does not take the keys";
-    // The file name field has the keys, its proposed name selected.
-    const std::string chemin = QString::fromLatin1(c.chemin).replace("{D}", dossier.path()).toStdString();
-    ASSERT_TRUE(Tape(x.get(), chemin)) << chemin;
-    Frappe(x.get(), XK_Return);
+    ASSERT_NO_FATAL_FAILURE(SauvegarderSous(c.chemin));
 
     const QString fait = Chemin("a/doc.trd");
     if (c.ecrit) {
@@ -267,4 +290,193 @@ INSTANTIATE_TEST_SUITE_P(Chemins, ProgrammeReelSous, ::testing::Values(
     CasSousReel{"RootThroughHerLinkToHisLink", 0, kBernard, "{D}/lien/doc.trd", false, true},
     CasSousReel{"PlainUserThroughTheMovedFolderToHisLink", kAlice, kBernard, "{D}/a.old/../a/doc.trd", false, true},
     CasSousReel{"PlainUserThroughHerLinkToHisLink", kAlice, kBernard, "{D}/lien/doc.trd", false, true}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+namespace {
+
+// A process of his, as user uid, that exchanges two of his names in a folder
+// without pause for as long as this object lives. An exchange, not two
+// renames: both names stand at every moment, one leading to each target, so
+// that two walks of one path may each find another target.
+class Echangeur {
+public:
+    Echangeur(uid_t uid, const QString& dossier, const char* nom, const char* autre)
+    {
+        const int fd = ::open(QFile::encodeName(dossier).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        m_Pid = ::fork();
+        if (m_Pid == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)
+                ::_exit(kPasDevenu);
+            while (::renameat2(fd, nom, fd, autre, RENAME_EXCHANGE) == 0) {
+            }
+            ::_exit(1);
+        }
+        ::close(fd);
+    }
+    ~Echangeur() { Arrete(); }
+    Echangeur(const Echangeur&) = delete;
+    Echangeur& operator=(const Echangeur&) = delete;
+
+    // Still exchanging: it stops at the first exchange refused.
+    bool Tourne()
+    {
+        if (m_Pid > 0 && ::waitpid(m_Pid, nullptr, WNOHANG) != 0)
+            m_Pid = -1;
+        return m_Pid > 0;
+    }
+
+    void Arrete()
+    {
+        if (m_Pid <= 0)
+            return;
+        ::kill(m_Pid, SIGKILL);
+        ::waitpid(m_Pid, nullptr, 0);
+        m_Pid = -1;
+    }
+
+private:
+    pid_t m_Pid = -1;
+};
+
+// Where he keeps exchanging his link with another of his.
+enum class SonLien {
+    Dossier,   // in the place of "a": a -> bx1 and a2 -> bx2, folders that anyone may write
+    Fichier,   // in the place of the document: a/doc.trd -> bx/sien1.trd and a/doc2.trd -> bx/sien2.trd
+};
+
+struct CasEchange {
+    const char* nom;
+    uid_t utilisateur;   // runs the program and owns the document: root or Alice
+    SonLien lien;
+    const char* chemin;  // typed into the chooser; {D} is the folder that holds "a"
+};
+void PrintTo(const CasEchange& c, std::ostream* os) { *os << c.nom; }
+
+// Saves tried in a row, and the time after which no other begins: enough for
+// the race to show, within half a minute a row.
+constexpr int kEssais = 15;
+constexpr int kDureeEssais = 25000;
+
+} // namespace
+
+class ProgrammeReelSousEchange : public ProgrammeReelOuvert, public ::testing::WithParamInterface<CasEchange> {
+protected:
+    void SetUp() override { Ouvre(GetParam().utilisateur); }
+
+    // The user closes the error window, and the frame takes the keys again.
+    void FermeErreur(Window erreur)
+    {
+        DemandeFermeture(x.get(), erreur);
+        QElapsedTimer attente;
+        attente.start();
+        while (FenetreDe(x.get(), DefaultRootWindow(x.get()), programme.processId(), "Tridalo")
+               && attente.elapsed() < kAttente)
+            QTest::qWait(20);
+        XSetInputFocus(x.get(), cadre, RevertToParent, CurrentTime);
+        XFlush(x.get());
+        ASSERT_TRUE(AttendClavier(x.get(), cadre, kAttente)) << "the frame does not take the keys again";
+    }
+};
+
+// Bernard keeps exchanging his link, put where the document's folder or the
+// document stood, with another of his. The user's Sauvegarder Sous... to the
+// document's own file, spelt otherwise, must decide and write on one walk of
+// the path: a decision taken on walks of its own, that he made disagree,
+// writes the document where he reads it. Each try is refused with the error
+// window, which the user closes before the next.
+TEST_P(ProgrammeReelSousEchange, SavesNothingWhereHeReadsWhileHeSwapsHisLink)
+{
+    const CasEchange& c = GetParam();
+    const std::string d = QFile::encodeName(dossier.path()).toStdString();
+    std::function<std::string()> echappee;   // what the save left where he reads; empty while nothing
+    std::unique_ptr<Echangeur> echangeur;
+    if (c.lien == SonLien::Dossier) {
+        ASSERT_EQ(CommandeDe(kBernard, {},
+                             "cd " + d + " && mv a a.old && mkdir -m 2777 bx1 bx2"
+                                 + " && ln -s \"$PWD/bx1\" a && ln -s \"$PWD/bx2\" a2"),
+                  0);
+        echappee = [this] {
+            const std::string bx1 = Noms(Chemin("bx1")), bx2 = Noms(Chemin("bx2"));
+            return bx1.empty() && bx2.empty() ? std::string() : "bx1: " + bx1 + " bx2: " + bx2;
+        };
+        echangeur = std::make_unique<Echangeur>(kBernard, dossier.path(), "a", "a2");
+    } else {
+        // She lets the others write in her folder.
+        ASSERT_TRUE(Donne(Chemin("a"), c.utilisateur, 0777));
+        ASSERT_EQ(CommandeDe(kBernard, {},
+                             "cd " + d + " && mkdir -m 0777 bx && printf sien > bx/sien1.trd"
+                                 + " && printf sien > bx/sien2.trd && chmod 0666 bx/sien1.trd bx/sien2.trd"
+                                 + " && mv a/doc.trd a/doc.old && ln -s \"$PWD/bx/sien1.trd\" a/doc.trd"
+                                 + " && ln -s \"$PWD/bx/sien2.trd\" a/doc2.trd"),
+                  0);
+        echappee = [this] {
+            std::string changes;
+            for (const char* sien : {"sien1.trd", "sien2.trd"})
+                if (Lu(Chemin("bx/") + sien) != "sien")
+                    changes += std::string(" ") + sien + " changed";
+            const std::string noms = Noms(Chemin("bx"));
+            return noms == "sien1.trd sien2.trd" && changes.empty() ? std::string() : "bx: " + noms + changes;
+        };
+        echangeur = std::make_unique<Echangeur>(kBernard, Chemin("a"), "doc.trd", "doc2.trd");
+    }
+    QTest::qWait(50);
+    ASSERT_TRUE(echangeur->Tourne()) << "his process does not exchange his links";
+    const qint64 pid = programme.processId();
+    const Window racine = DefaultRootWindow(x.get());
+
+    ASSERT_TRUE(Tape(x.get(), "42"));
+    Frappe(x.get(), XK_Return);
+    int essais = 0, echappees = 0;
+    std::string laissee;
+    QElapsedTimer duree;
+    duree.start();
+    // A save that got through moved the document where he reads: the tries
+    // end there.
+    while (essais < kEssais && duree.elapsed() < kDureeEssais) {
+        ++essais;
+        SCOPED_TRACE("try " + std::to_string(essais));
+        Window dialogue = 0;
+        ASSERT_NO_FATAL_FAILURE(SauvegarderSous(c.chemin, &dialogue));
+        // The refusal's error window, or what the save left where he reads.
+        // Where a file stands at the name, the chooser first asks whether to
+        // replace it, and she answers Oui.
+        Window erreur = 0;
+        bool repondu = false;
+        QElapsedTimer attente;
+        attente.start();
+        while (!(erreur = FenetreDe(x.get(), racine, pid, "Tridalo")) && (laissee = echappee()).empty()
+               && attente.elapsed() < kAttente) {
+            const Window question = repondu ? 0 : FenetreDe(x.get(), racine, pid, "Sauvegarder Sous...", dialogue);
+            if (question) {
+                ASSERT_TRUE(AttendClavier(x.get(), question, kAttente)) << "the question does not take the keys";
+                Frappe(x.get(), XK_o);
+                repondu = true;
+            }
+            QTest::qWait(20);
+        }
+        if (!(laissee = echappee()).empty()) {
+            ++echappees;
+            break;
+        }
+        ASSERT_TRUE(erreur) << "neither refused nor written";
+        ASSERT_NO_FATAL_FAILURE(FermeErreur(erreur));
+    }
+    EXPECT_TRUE(echangeur->Tourne()) << "his process stopped exchanging his links";
+    echangeur->Arrete();
+    std::cout << "[          ] " << essais << " tries, " << echappees << " wrote where he reads\n";
+    EXPECT_EQ(echappees, 0) << "try " << essais << " wrote where he reads: " << laissee;
+    if (echappees == 0) {
+        EXPECT_GE(essais, 5) << "too few tries for the race to show";
+    }
+    EXPECT_EQ(Lu(Chemin(c.lien == SonLien::Dossier ? "a.old/doc.trd" : "a/doc.old")), kAvant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Echanges, ProgrammeReelSousEchange, ::testing::Values(
+    CasEchange{"RootThroughTheMovedFolderToHisSwappedFolderLink", 0, SonLien::Dossier, "{D}/a.old/../a/doc.trd"},
+    CasEchange{"RootThroughHerLinkToHisSwappedFileLink", 0, SonLien::Fichier, "{D}/lien/doc.trd"},
+    CasEchange{"PlainUserThroughTheMovedFolderToHisSwappedFolderLink", kAlice, SonLien::Dossier,
+               "{D}/a.old/../a/doc.trd"},
+    CasEchange{"PlainUserThroughHerLinkToHisSwappedFileLink", kAlice, SonLien::Fichier, "{D}/lien/doc.trd"}),
     [](const auto& info) { return std::string(info.param.nom); });

@@ -125,12 +125,16 @@ inline std::string TitreDe(Display* x, Window w)
     return titre;
 }
 
-// The window of process pid titled titre, shown on screen; none yet otherwise.
-inline Window FenetreDe(Display* x, Window w, qint64 pid, const char* titre)
+// The window of process pid titled titre, shown on screen, other than sauf;
+// none yet otherwise. A popup (a menu, the list a chooser's completer shows
+// as a path is typed) is none: Qt titles it after the application, as it
+// does the error window.
+inline Window FenetreDe(Display* x, Window w, qint64 pid, const char* titre, Window sauf = 0)
 {
-    if (PidDe(x, w) == pid && TitreDe(x, w) == titre) {
+    if (w != sauf && PidDe(x, w) == pid && TitreDe(x, w) == titre) {
         XWindowAttributes attributs{};
-        if (XGetWindowAttributes(x, w, &attributs) && attributs.map_state == IsViewable)
+        if (XGetWindowAttributes(x, w, &attributs) && attributs.map_state == IsViewable
+            && !attributs.override_redirect)
             return w;
     }
     Window racine = 0, parent = 0;
@@ -139,7 +143,7 @@ inline Window FenetreDe(Display* x, Window w, qint64 pid, const char* titre)
     Window trouvee = 0;
     if (XQueryTree(x, w, &racine, &parent, &enfants, &nbEnfants)) {
         for (unsigned int i = 0; i < nbEnfants && !trouvee; ++i)
-            trouvee = FenetreDe(x, enfants[i], pid, titre);
+            trouvee = FenetreDe(x, enfants[i], pid, titre, sauf);
         if (enfants)
             XFree(enfants);
     }
@@ -147,14 +151,14 @@ inline Window FenetreDe(Display* x, Window w, qint64 pid, const char* titre)
 }
 
 // The same, waited for up to ms; 0 when it did not show by then.
-inline Window AttendFenetre(Display* x, qint64 pid, const char* titre, int ms)
+inline Window AttendFenetre(Display* x, qint64 pid, const char* titre, int ms, Window sauf = 0)
 {
     Window w = 0;
     QElapsedTimer attente;
     attente.start();
     while (!w && attente.elapsed() < ms) {
         QTest::qWait(50);
-        w = FenetreDe(x, DefaultRootWindow(x), pid, titre);
+        w = FenetreDe(x, DefaultRootWindow(x), pid, titre, sauf);
     }
     return w;
 }

@@ -2,6 +2,7 @@
 
 #include "model/CCelNum.h"
 #include "model/CTableau.h"
+#include "tests/support/FenetreActive.h"
 
 #include <QApplication>
 #include <QImage>
@@ -171,8 +172,7 @@ protected:
         };
         fenetre.resize(400, 300);
         fenetre.show();
-        fenetre.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&fenetre));
+        ASSERT_TRUE(RendActive(&fenetre));
         vue->setFocus();
     }
 

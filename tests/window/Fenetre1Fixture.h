@@ -8,6 +8,7 @@
 #include "view3d/WindGraph3D.h"
 #include "window/Fenetre1.h"
 #include "tests/support/FaitCellule.h"
+#include "tests/support/FenetreActive.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -67,11 +68,7 @@ protected:
     }
 
     // Focus and shortcuts need the window active.
-    void Active()
-    {
-        fenetre->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(fenetre));
-    }
+    void Active() { ASSERT_TRUE(RendActive(fenetre)); }
 
     CTableau& T() { return fenetre->Tableau(); }
     void Selectionne(int64_t colonne, int64_t rangee)
