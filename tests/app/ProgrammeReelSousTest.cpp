@@ -343,7 +343,7 @@ private:
 // Where he keeps exchanging his link with another of his.
 enum class SonLien {
     Dossier,   // in the place of "a": a -> bx1 and a2 -> bx2, folders that anyone may write
-    Fichier,   // in the place of the document: a/doc.trd -> bx/sien1.trd and a/doc2.trd -> bx/sien2.trd
+    Fichier,   // in the place of the document: a/doc.trd -> bx/lien1, and bx/lien1 -> sien1.trd exchanged with bx/lien2 -> sien2.trd
 };
 
 struct CasEchange {
@@ -405,11 +405,15 @@ TEST_P(ProgrammeReelSousEchange, SavesNothingWhereHeReadsWhileHeSwapsHisLink)
     } else {
         // She lets the others write in her folder.
         ASSERT_TRUE(Donne(Chemin("a"), c.utilisateur, 0777));
+        // His link in the document's place leads through a link of his
+        // that he exchanges in his own folder: the chooser, open in hers,
+        // sees nothing change there, which would have it select the names
+        // anew over what the user types.
         ASSERT_EQ(CommandeDe(kBernard, {},
                              "cd " + d + " && mkdir -m 0777 bx && printf sien > bx/sien1.trd"
                                  + " && printf sien > bx/sien2.trd && chmod 0666 bx/sien1.trd bx/sien2.trd"
-                                 + " && mv a/doc.trd a/doc.old && ln -s \"$PWD/bx/sien1.trd\" a/doc.trd"
-                                 + " && ln -s \"$PWD/bx/sien2.trd\" a/doc2.trd"),
+                                 + " && ln -s \"$PWD/bx/sien1.trd\" bx/lien1 && ln -s \"$PWD/bx/sien2.trd\" bx/lien2"
+                                 + " && mv a/doc.trd a/doc.old && ln -s \"$PWD/bx/lien1\" a/doc.trd"),
                   0);
         echappee = [this] {
             std::string changes;
@@ -417,9 +421,10 @@ TEST_P(ProgrammeReelSousEchange, SavesNothingWhereHeReadsWhileHeSwapsHisLink)
                 if (Lu(Chemin("bx/") + sien) != "sien")
                     changes += std::string(" ") + sien + " changed";
             const std::string noms = Noms(Chemin("bx"));
-            return noms == "sien1.trd sien2.trd" && changes.empty() ? std::string() : "bx: " + noms + changes;
+            return noms == "lien1 lien2 sien1.trd sien2.trd" && changes.empty() ? std::string()
+                                                                               : "bx: " + noms + changes;
         };
-        echangeur = std::make_unique<Echangeur>(kBernard, Chemin("a"), "doc.trd", "doc2.trd");
+        echangeur = std::make_unique<Echangeur>(kBernard, Chemin("bx"), "lien1", "lien2");
     }
     QTest::qWait(50);
     ASSERT_TRUE(echangeur->Tourne()) << "his process does not exchange his links";
