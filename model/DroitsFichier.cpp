@@ -202,6 +202,8 @@ public:
     void Ajoute(const Entree& e)
     {
         m_Entrees.push_back(e);
+        if (e.tag != kUtilisateur && e.tag != kProprietaire)
+            m_Communs = -1;
         switch (e.tag) {
         case kUtilisateur:
             m_Utilisateurs.emplace(e.id, e.droits);
@@ -302,13 +304,17 @@ public:
     // named: what its entry gives, or, without one, what the others get and
     // any other group of his may give.
     unsigned PourGroupe(gid_t gid) const { return Represente(gid) ? ParGroupe(gid) : Communs(); }
-    // What every group's entries and the others' give alike.
+    // What every group's entries and the others' give alike, kept until an
+    // entry that changes it comes.
     unsigned Communs() const
     {
-        unsigned communs = Classe(kAutres);
-        for (const auto& groupe : m_Groupes)
-            communs &= groupe.second & Masque();
-        return communs;
+        if (m_Communs < 0) {
+            unsigned communs = Classe(kAutres);
+            for (const auto& groupe : m_Groupes)
+                communs &= groupe.second & Masque();
+            m_Communs = static_cast<int>(communs);
+        }
+        return static_cast<unsigned>(m_Communs);
     }
 
 private:
@@ -325,6 +331,7 @@ private:
     // Each group's entries together, the owning group's included.
     std::map<gid_t, unsigned> m_Groupes;
     unsigned m_TousGroupes = 0;
+    mutable int m_Communs = -1;
 };
 
 // The system reads the ACL only where the mode lets the group class through
