@@ -99,6 +99,7 @@ public:
         int Fd(size_t dossier) const { return m_Dossiers[dossier]; }
 
         std::vector<int> m_Dossiers;
+        // Each folder held, by its mount, device and inode.
         std::map<std::tuple<uint64_t, uint32_t, uint32_t, uint64_t>, size_t> m_Connus;
         std::map<std::pair<size_t, std::string>, Reponse> m_Reponses;
         Depart m_Racine, m_Ici;
