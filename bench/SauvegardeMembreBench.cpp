@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -172,31 +173,37 @@ struct DocumentEquipe {
             ::unlink(copie.c_str());
         return ok;
     }
+
+    // Bernard's saves, the timed part: each of the document Alice got back
+    // with the ACL lu and he read, once entre, given its bytes, changed what
+    // stands at the name.
+    void SauvegardesDeBernard(benchmark::State& state, const std::string& lu,
+                              const std::function<bool(const std::string& octets)>& entre)
+    {
+        for (auto _ : state) {
+            state.PauseTiming();
+            std::string octets;
+            DocumentFichier::Lecture lecture;
+            if (!RendAAlice(lu, octets, lecture) || !entre(octets) || !DevientMembre(kBernard, kBernard, {kEquipe})) {
+                state.SkipWithError("the document could not be given back to Alice and read, then replaced or removed");
+                break;
+            }
+            state.ResumeTiming();
+            if (!DocumentFichier::EcrireFichier(chemin, *grille, &lecture.origine)) {
+                state.SkipWithError("Bernard's save failed");
+                break;
+            }
+        }
+        RedevientRoot(groupesRoot);
+        state.counters["tmpfs"] = equipe->monte ? 1 : 0;
+    }
 };
 
 void BM_SauvegardeMembre(benchmark::State& state)
 {
     DocumentEquipe document;
-    if (!document.Pret(state))
-        return;
-    const std::string acl = AclNommant(state.range(0));
-
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::string octets;
-        DocumentFichier::Lecture lecture;
-        if (!document.RendAAlice(acl, octets, lecture) || !DevientMembre(kBernard, kBernard, {kEquipe})) {
-            state.SkipWithError("the document could not be given back to Alice, with its ACL, and read");
-            break;
-        }
-        state.ResumeTiming();
-        if (!DocumentFichier::EcrireFichier(document.chemin, *document.grille, &lecture.origine)) {
-            state.SkipWithError("Bernard's save failed");
-            break;
-        }
-    }
-    RedevientRoot(document.groupesRoot);
-    state.counters["tmpfs"] = document.equipe->monte ? 1 : 0;
+    if (document.Pret(state))
+        document.SauvegardesDeBernard(state, AclNommant(state.range(0)), [](const std::string&) { return true; });
 }
 BENCHMARK(BM_SauvegardeMembre)->ArgName("nommes")->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
@@ -225,34 +232,17 @@ void BM_SauvegardeMembreBornee(benchmark::State& state, Depuis depuis)
         return;
     }
 
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::string octets;
-        DocumentFichier::Lecture lecture;
-        bool pret = document.RendAAlice(lu, octets, lecture);
+    document.SauvegardesDeBernard(state, lu, [&](const std::string& octets) {
         switch (depuis) {
         case Depuis::Copie:
-            pret = pret && document.Remplace(octets, kAlice, nommant);
-            break;
+            return document.Remplace(octets, kAlice, nommant);
         case Depuis::AutreMembre:
-            pret = pret && document.Remplace(octets, kAutreMembre, nommant);
-            break;
+            return document.Remplace(octets, kAutreMembre, nommant);
         case Depuis::Retire:
-            pret = pret && ::unlink(document.chemin.c_str()) == 0;
-            break;
+            return ::unlink(document.chemin.c_str()) == 0;
         }
-        if (!pret || !DevientMembre(kBernard, kBernard, {kEquipe})) {
-            state.SkipWithError("the document could not be read, then replaced or removed");
-            break;
-        }
-        state.ResumeTiming();
-        if (!DocumentFichier::EcrireFichier(document.chemin, *document.grille, &lecture.origine)) {
-            state.SkipWithError("Bernard's save failed");
-            break;
-        }
-    }
-    RedevientRoot(document.groupesRoot);
-    state.counters["tmpfs"] = document.equipe->monte ? 1 : 0;
+        return false;
+    });
 }
 BENCHMARK_CAPTURE(BM_SauvegardeMembreBornee, copie, Depuis::Copie)
     ->ArgNames({"groupes", "droits"})->ArgsProduct({{0, 30, 100, 300}, {4, 6}})->Unit(benchmark::kMillisecond);

@@ -49,6 +49,8 @@ public:
         {
             return MemeChemin(avant) && Proprietaire == avant.Proprietaire;
         }
+        // The very folder found before, and the same name in it.
+        bool MemePlace(const Emplacement& avant) const { return MemeDossier(avant) && Nom == avant.Nom; }
         // The very folder found before, not one made again or moved there.
         // One made again within the same tick of the clock, or on a file
         // system that keeps no birth time, is not told apart.

@@ -205,12 +205,14 @@ enum class Lieu {
 // two documents, never a mix. Everything is done in the folder the walk led
 // to, through its descriptor: a name swapped meanwhile for a link is
 // replaced itself, never followed.
-bool Ecrit(const CheminResolu& resolu, CTableau& tableau, Origine* origine, Lieu lieu)
+// trouve is where resolu led, resolu.Lieu().
+bool Ecrit(const CheminResolu& resolu, const CheminResolu::Emplacement& trouve, CTableau& tableau,
+           Origine* origine, Lieu lieu)
 {
     // "." is a path that names a folder.
     if (!resolu.Ok() || resolu.Nom() == ".")
         return false;
-    Origine ici{resolu.Lieu(), {}};
+    Origine ici{trouve, {}};
     const bool connue = origine && origine->Connue();
     if (connue && lieu == Lieu::MemeEndroit && !ici.lieu.MemeEndroit(origine->lieu))
         return false;
@@ -307,7 +309,8 @@ std::string SansRedites(const std::string& chemin)
 
 bool EcrireFichier(const std::string& chemin, CTableau& tableau, Origine* origine)
 {
-    return Ecrit(CheminResolu(chemin), tableau, origine, Lieu::MemeEndroit);
+    const CheminResolu resolu(chemin);
+    return Ecrit(resolu, resolu.Lieu(), tableau, origine, Lieu::MemeEndroit);
 }
 
 bool EcrireFichierSous(const std::string& chemin, const std::string& document, CTableau& tableau, Origine& origine)
@@ -321,10 +324,10 @@ bool EcrireFichierSous(const std::string& chemin, const std::string& document, C
         // name: nothing is exposed by saving the document's own file there,
         // whichever way the path led (another mount of it, a link that
         // another user put in the place of its folder).
-        if (ici.MemeDossier(avant) && ici.Proprietaire == avant.Proprietaire && ici.Nom == avant.Nom)
-            return Ecrit(resolu, tableau, &origine, Lieu::MemeDossier);
+        if (ici.MemePlace(avant) && ici.Proprietaire == avant.Proprietaire)
+            return Ecrit(resolu, ici, tableau, &origine, Lieu::MemeDossier);
         if (SansRedites(chemin) == SansRedites(document) || ici.MemeChemin(avant))
-            return Ecrit(resolu, tableau, &origine, Lieu::MemeEndroit);
+            return Ecrit(resolu, ici, tableau, &origine, Lieu::MemeEndroit);
         // Where the document's own path leads now, walked with the path
         // chosen so that both read each link once: someone who put his link
         // in the place of the document's folder, or of the document, must
@@ -335,12 +338,12 @@ bool EcrireFichierSous(const std::string& chemin, const std::string& document, C
         // while it was walked through parts the two.
         const CheminResolu sien(document, memoire);
         const CheminResolu::Emplacement la = sien.Lieu();
-        if (la.Connu() && (ici.MemeChemin(la) || (ici.MemeDossier(la) && ici.Nom == la.Nom)))
-            return Ecrit(resolu, tableau, &origine, Lieu::MemeEndroit);
+        if (la.Connu() && (ici.MemeChemin(la) || ici.MemePlace(la)))
+            return Ecrit(resolu, ici, tableau, &origine, Lieu::MemeEndroit);
     }
     // Another file.
     Origine autre;
-    if (!Ecrit(resolu, tableau, &autre, Lieu::MemeEndroit))
+    if (!Ecrit(resolu, ici, tableau, &autre, Lieu::MemeEndroit))
         return false;
     origine = autre;
     return true;

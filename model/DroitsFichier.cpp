@@ -212,8 +212,6 @@ public:
         case kGroupeNomme: {
             const gid_t gid = e.tag == kGroupe ? groupe : static_cast<gid_t>(e.id);
             m_Groupes[gid] |= e.droits;
-            if (e.tag == kGroupe)
-                Premiere(m_Objet, e);
             m_TousGroupes |= e.droits;
             break;
         }
@@ -229,11 +227,11 @@ public:
         }
     }
 
-    // The rights of the entry of that tag; none without one.
+    // The rights of the owner's, the mask's or the others' entry; none
+    // without one.
     unsigned Classe(unsigned tag) const
     {
         const int droits = tag == kProprietaire ? m_Proprietaire
-            : tag == kGroupe                    ? m_Objet
             : tag == kMasque                    ? m_Masque
             : tag == kAutres                    ? m_Autres
                                                 : -1;
@@ -326,7 +324,7 @@ private:
     }
 
     std::vector<Entree> m_Entrees;
-    int m_Proprietaire = -1, m_Objet = -1, m_Masque = -1, m_Autres = -1;
+    int m_Proprietaire = -1, m_Masque = -1, m_Autres = -1;
     std::map<uint32_t, unsigned> m_Utilisateurs;
     // Each group's entries together, the owning group's included.
     std::map<gid_t, unsigned> m_Groupes;
@@ -720,7 +718,7 @@ bool DroitsFichier::Donne(int fd, ComptesLus& comptes) const
     // The one who saves, once the file is his, could give himself the right
     // to write it anyway; a bound that took it would only have his next
     // save refused.
-    if (etat.st_uid == ::geteuid() && etat.st_uid != 0)
+    if (etat.st_uid == ::geteuid() && etat.st_uid != 0 && !(droits.Mode & S_IWUSR))
         droits = AvecEcritureDuProprietaire(droits);
     // Set-id bits have no business on a document.
     mode_t mode = droits.Mode & 0777;

@@ -7,7 +7,6 @@
 #include "model/Module1.h"
 #include "model/TextesNommes.h"
 
-#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -15,13 +14,13 @@
 
 namespace {
 
-// False, with the user told, when the file was not replaced; the document
-// then keeps its Modif.
-bool Ecrit(bool ok)
+// Tells the user when the file was not replaced (enregistre false); the
+// document then keeps its Modif.
+bool Signale(bool enregistre)
 {
-    if (!ok)
+    if (!enregistre)
         Module1::AfficheErreur(Module1::Erreur04());
-    return ok;
+    return enregistre;
 }
 
 } // namespace
@@ -52,8 +51,8 @@ void Fenetre1::Enregistre()
         EnregistreSous();
         return;
     }
-    Ecrit(DocumentFichier::EcrireFichier(CheminOctets::EnOctets(myFolderItem).toStdString(), Tableau(),
-                                         &OrigineDocument));
+    Signale(DocumentFichier::EcrireFichier(CheminOctets::EnOctets(myFolderItem).toStdString(), Tableau(),
+                                           &OrigineDocument));
 }
 
 // The window takes the chosen file only once the document is in it: after a
@@ -81,9 +80,9 @@ void Fenetre1::EnregistreSous()
     // The document's own file must still be where it was; another one is
     // where the user just chose.
     DocumentFichier::Origine origine = OrigineDocument;
-    if (!Ecrit(DocumentFichier::EcrireFichierSous(CheminOctets::EnOctets(chemin).toStdString(),
-                                                  CheminOctets::EnOctets(myFolderItem).toStdString(), Tableau(),
-                                                  origine)))
+    if (!Signale(DocumentFichier::EcrireFichierSous(CheminOctets::EnOctets(chemin).toStdString(),
+                                                    CheminOctets::EnOctets(myFolderItem).toStdString(), Tableau(),
+                                                    origine)))
         return;
     myFolderItem = chemin;
     OrigineDocument = origine;

@@ -21,22 +21,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include <fcntl.h>
-#include <grp.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/support/AutreUtilisateur.h"
+#include "tests/support/Echangeur.h"
 #include "tests/support/ImagesEgales.h"
 #include "tests/support/Octets.h"
 #include "tests/support/ProgrammeReel.h"
@@ -294,52 +291,6 @@ INSTANTIATE_TEST_SUITE_P(Chemins, ProgrammeReelSous, ::testing::Values(
 
 namespace {
 
-// A process of his, as user uid, that exchanges two of his names in a folder
-// without pause for as long as this object lives. An exchange, not two
-// renames: both names stand at every moment, one leading to each target, so
-// that two walks of one path may each find another target.
-class Echangeur {
-public:
-    Echangeur(uid_t uid, const QString& dossier, const char* nom, const char* autre)
-    {
-        const int fd = ::open(QFile::encodeName(dossier).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        m_Pid = ::fork();
-        if (m_Pid == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)
-                ::_exit(kPasDevenu);
-            while (::renameat2(fd, nom, fd, autre, RENAME_EXCHANGE) == 0) {
-            }
-            ::_exit(1);
-        }
-        ::close(fd);
-    }
-    ~Echangeur() { Arrete(); }
-    Echangeur(const Echangeur&) = delete;
-    Echangeur& operator=(const Echangeur&) = delete;
-
-    // Still exchanging: it stops at the first exchange refused.
-    bool Tourne()
-    {
-        if (m_Pid > 0 && ::waitpid(m_Pid, nullptr, WNOHANG) != 0)
-            m_Pid = -1;
-        return m_Pid > 0;
-    }
-
-    void Arrete()
-    {
-        if (m_Pid <= 0)
-            return;
-        ::kill(m_Pid, SIGKILL);
-        ::waitpid(m_Pid, nullptr, 0);
-        m_Pid = -1;
-    }
-
-private:
-    pid_t m_Pid = -1;
-};
-
 // Where he keeps exchanging his link with another of his.
 enum class SonLien {
     Dossier,   // in the place of "a": a -> bx1 and a2 -> bx2, folders that anyone may write
@@ -401,7 +352,7 @@ TEST_P(ProgrammeReelSousEchange, SavesNothingWhereHeReadsWhileHeSwapsHisLink)
             const std::string bx1 = Noms(Chemin("bx1")), bx2 = Noms(Chemin("bx2"));
             return bx1.empty() && bx2.empty() ? std::string() : "bx1: " + bx1 + " bx2: " + bx2;
         };
-        echangeur = std::make_unique<Echangeur>(kBernard, dossier.path(), "a", "a2");
+        echangeur = std::make_unique<Echangeur>(kBernard, std::vector<gid_t>{}, d, "a", "a2");
     } else {
         // She lets the others write in her folder.
         ASSERT_TRUE(Donne(Chemin("a"), c.utilisateur, 0777));
@@ -424,7 +375,7 @@ TEST_P(ProgrammeReelSousEchange, SavesNothingWhereHeReadsWhileHeSwapsHisLink)
             return noms == "lien1 lien2 sien1.trd sien2.trd" && changes.empty() ? std::string()
                                                                                : "bx: " + noms + changes;
         };
-        echangeur = std::make_unique<Echangeur>(kBernard, Chemin("bx"), "lien1", "lien2");
+        echangeur = std::make_unique<Echangeur>(kBernard, std::vector<gid_t>{}, d + "/bx", "lien1", "lien2");
     }
     QTest::qWait(50);
     ASSERT_TRUE(echangeur->Tourne()) << "his process does not exchange his links";

@@ -163,8 +163,6 @@ struct Nommes {
     gid_t groupe = 0;
     std::vector<uid_t> utilisateurs;
     std::vector<gid_t> groupes;
-
-    bool Fixe(uid_t uid) const { return uid == proprietaire || Contient(utilisateurs, uid); }
 };
 
 Nommes NommesDe(const fs::path& chemin)

@@ -8,10 +8,10 @@
 
 #include "tests/support/AutreUtilisateur.h"
 #include "tests/support/DossierSauvegarde.h"
+#include "tests/support/Echangeur.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,12 +19,9 @@
 #include <sstream>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -129,44 +126,6 @@ protected:
     std::string lu;
 };
 
-// Bernard's process that swaps his two links lien and autre, in the team's
-// folder, without pause until it is stopped.
-class Permutation {
-public:
-    Permutation(const fs::path& equipe, const std::string& lien, const std::string& autre)
-    {
-        m_Pid = ::fork();
-        if (m_Pid != 0)
-            return;
-        if (::setgroups(1, &kEquipe) != 0 || ::setgid(kBernard) != 0 || ::setuid(kBernard) != 0
-            || ::chdir(equipe.c_str()) != 0)
-            ::_exit(1);
-        for (;;) {
-            if (::syscall(SYS_renameat2, AT_FDCWD, lien.c_str(), AT_FDCWD, autre.c_str(), RENAME_EXCHANGE) != 0)
-                ::_exit(2);
-        }
-    }
-    ~Permutation() { Arrete(); }
-
-    // True when it was still swapping.
-    bool Arrete()
-    {
-        if (m_Pid <= 0)
-            return false;
-        int statut = 0;
-        const bool enCours = ::waitpid(m_Pid, &statut, WNOHANG) == 0;
-        if (enCours) {
-            ::kill(m_Pid, SIGKILL);
-            ::waitpid(m_Pid, &statut, 0);
-        }
-        m_Pid = 0;
-        return enCours;
-    }
-
-private:
-    pid_t m_Pid = -1;
-};
-
 struct CasCourse {
     const char* nom;
     const char* preparation;   // what Bernard types in the team's folder first
@@ -189,9 +148,10 @@ TEST_P(CourseTest, SwappingHisLinkNeverSendsTheDocumentToHim)
     const CasCourse& c = GetParam();
     Bernard(c.preparation);
     const auto avant = Arbre();
-    Permutation permutation(equipe, c.lien, c.autre);
+    Echangeur echangeur(kBernard, {kEquipe}, equipe.string(), c.lien, c.autre);
     const int sauves = SauveSous(c.chemin, kEssais);
-    ASSERT_TRUE(permutation.Arrete()) << "his links were not being swapped";
+    ASSERT_TRUE(echangeur.Tourne()) << "his links were not being swapped";
+    echangeur.Arrete();
     // Each try reaches one of his links: the document's own file, now his,
     // that a save to the document's path refuses.
     EXPECT_EQ(sauves, 0) << "of " << kEssais << " tries";
