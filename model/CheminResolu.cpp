@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,7 +70,9 @@ size_t CheminResolu::Memoire::Garde(int fd)
 {
     const IdentiteDossier identite = IdentiteDossier::De(fd);
     // One the system cannot name is never taken for another: it gets a place
-    // of its own each time it is reached.
+    // of its own each time it is reached, under a device number that no
+    // device has (major numbers stop at 4095).
+    Inode inode{UINT32_MAX, UINT32_MAX, m_Dossiers.size()};
     if (identite.Connue) {
         const auto cle = std::make_tuple(identite.Montage, identite.Majeur, identite.Mineur, identite.Inode);
         const auto trouve = m_Connus.find(cle);
@@ -77,8 +81,10 @@ size_t CheminResolu::Memoire::Garde(int fd)
             return trouve->second;
         }
         m_Connus.emplace(cle, m_Dossiers.size());
+        inode = Inode{identite.Majeur, identite.Mineur, identite.Inode};
     }
     m_Dossiers.push_back(fd);
+    m_Inodes.push_back(inode);
     return m_Dossiers.size() - 1;
 }
 
@@ -87,8 +93,28 @@ const CheminResolu::Memoire::Reponse& CheminResolu::Memoire::Cherche(size_t doss
     auto cle = std::make_pair(dossier, nom);
     auto trouve = m_Reponses.find(cle);
     if (trouve == m_Reponses.end())
-        trouve = m_Reponses.emplace(std::move(cle), Lit(dossier, nom)).first;
+        trouve = m_Reponses.emplace(std::move(cle), nom == ".." ? Lit(dossier, nom) : Entree(dossier, nom)).first;
     return trouve->second;
+}
+
+// What stands at nom, read once for every mount of the folder: a link read
+// through one mount and then another, swapped in between, would part two
+// walks of the same document. A folder is entered through the mount the walk
+// is in, as the kernel does, while it is still the folder found first; one
+// swapped in since is not: the walk goes on in the first.
+CheminResolu::Memoire::Reponse CheminResolu::Memoire::Entree(size_t dossier, const std::string& nom)
+{
+    auto cle = std::make_pair(m_Inodes[dossier], nom);
+    const auto trouve = m_Entrees.find(cle);
+    if (trouve == m_Entrees.end())
+        return m_Entrees.emplace(std::move(cle), Lit(dossier, nom)).first->second;
+    Reponse reponse = trouve->second;
+    if (reponse.sorte == Reponse::Sorte::Dossier) {
+        const Reponse ici = Lit(dossier, nom);
+        if (ici.sorte == Reponse::Sorte::Dossier && MemeInode(ici.dossier, reponse.dossier))
+            reponse.dossier = ici.dossier;
+    }
+    return reponse;
 }
 
 // Each link is read where it stands, so that the rule on links holds for
@@ -223,6 +249,9 @@ int CheminResolu::Resout(const std::string& chemin, Memoire& memoire)
     if (depart.erreur)
         return depart.erreur;
     Entre(depart.dossier, depart.chemin);
+    // The folders this walk entered by their names, each with the one it
+    // entered it from.
+    std::vector<size_t> depuis;
     std::deque<std::string> reste;
     Empile(reste, chemin);
     int sauts = 0;
@@ -237,6 +266,15 @@ int CheminResolu::Resout(const std::string& chemin, Memoire& memoire)
                 const Memoire::Reponse& parent = memoire.Cherche(m_Courant, "..");
                 if (parent.sorte != Sorte::Dossier)
                     return parent.erreur;
+                // A folder whose ".." is no longer the folder it was entered
+                // from was moved while the walk was in it: the rest of the
+                // path would lead from where someone moved it, which neither
+                // the path nor the folder's own path names.
+                if (!depuis.empty()) {
+                    if (!memoire.MemeInode(parent.dossier, depuis.back()))
+                        return EAGAIN;
+                    depuis.pop_back();
+                }
                 Entre(parent.dossier, Parent(m_Chemin));
             }
             if (dernier)
@@ -265,15 +303,18 @@ int CheminResolu::Resout(const std::string& chemin, Memoire& memoire)
                 if (racine.erreur)
                     return racine.erreur;
                 Entre(racine.dossier, racine.chemin);
+                depuis.clear();
             }
             Empile(reste, ici.cible);
             finParLien = finParLien || dernier;
             break;
         case Sorte::Dossier:
-            if (dernier)
+            if (dernier) {
                 m_Nom = composant;
-            else
+            } else {
+                depuis.push_back(m_Courant);
                 Entre(ici.dossier, Dans(m_Chemin, composant));
+            }
             break;
         case Sorte::Autre:
             if (!dernier)

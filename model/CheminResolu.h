@@ -63,8 +63,10 @@ public:
     // What the walks made with it found at each folder and name: each link
     // is read and each folder opened once for them all, so that two paths
     // that pass through the same folder and name go on alike, whatever is
-    // swapped or renamed while they are walked. The folders stay open while
-    // it lives, so that none is taken for one made since.
+    // swapped or renamed while they are walked. What stands at a name is the
+    // folder's own entry, whichever mount reached the folder: it is read
+    // once for every mount of it. The folders stay open while it lives, so
+    // that none is taken for one made since.
     class Memoire {
     public:
         Memoire() = default;
@@ -90,8 +92,12 @@ public:
             size_t dossier = 0;
             std::string chemin;
         };
+        // A folder by its device and inode, whichever mount it was reached
+        // through.
+        using Inode = std::tuple<uint32_t, uint32_t, uint64_t>;
 
         const Reponse& Cherche(size_t dossier, const std::string& nom);
+        Reponse Entree(size_t dossier, const std::string& nom);
         Reponse Lit(size_t dossier, const std::string& nom);
         const Depart& Racine();
         const Depart& Ici();
@@ -99,10 +105,17 @@ public:
         // its place.
         size_t Garde(int fd);
         int Fd(size_t dossier) const { return m_Dossiers[dossier]; }
+        // The same folder, through whichever mounts.
+        bool MemeInode(size_t a, size_t b) const { return m_Inodes[a] == m_Inodes[b]; }
 
         std::vector<int> m_Dossiers;
+        std::vector<Inode> m_Inodes;   // of each folder in m_Dossiers
         // Each folder held, by its mount, device and inode.
         std::map<std::tuple<uint64_t, uint32_t, uint32_t, uint64_t>, size_t> m_Connus;
+        // What stands at each name, by its folder whatever the mount.
+        std::map<std::pair<Inode, std::string>, Reponse> m_Entrees;
+        // The same, by the folder held: the folder a name or ".." leads to
+        // lies in the mount the walk is in.
         std::map<std::pair<size_t, std::string>, Reponse> m_Reponses;
         Depart m_Racine, m_Ici;
     };
@@ -115,7 +128,8 @@ public:
     CheminResolu& operator=(const CheminResolu&) = delete;
 
     // False when a folder cannot be reached, a link leads nowhere or may not
-    // be followed, or there are too many links: Erreur() tells why.
+    // be followed, there are too many links, or a folder was moved while the
+    // walk was in it (EAGAIN): Erreur() tells why.
     bool Ok() const { return m_Dossier >= 0; }
     int Erreur() const { return m_Erreur; }
 

@@ -189,32 +189,26 @@ bool LireFichier(const std::string& chemin, std::string& bytes)
 
 namespace {
 
-// How a save checks where the path led against where the document was read
-// or last saved.
-enum class Lieu {
-    // The same folder path and name, in a folder of the same owner: a save
-    // to the document's path.
-    MemeEndroit,
-    // Already found to be the very folder, of the same owner, at the same name.
-    MemeDossier,
-};
-
 // The document goes to a new file beside the old one and replaces it by a
 // rename, only once written and synced: a save that fails (a full disk, a
 // crash) leaves the old file whole, and two saves at once leave one of the
 // two documents, never a mix. Everything is done in the folder the walk led
 // to, through its descriptor: a name swapped meanwhile for a link is
 // replaced itself, never followed.
-// trouve is where resolu led, resolu.Lieu().
+// trouve is where resolu led, resolu.Lieu(). cheminDocument is where the
+// document's path leads, for a save held to the rules of a save to that
+// path: it must be the same place as origine's, in a folder of the same
+// owner. It is null where the walk already ended in the very folder of
+// origine, at its name.
 bool Ecrit(const CheminResolu& resolu, const CheminResolu::Emplacement& trouve, CTableau& tableau,
-           Origine* origine, Lieu lieu)
+           Origine* origine, const CheminResolu::Emplacement* cheminDocument)
 {
     // "." is a path that names a folder.
     if (!resolu.Ok() || resolu.Nom() == ".")
         return false;
     Origine ici{trouve, {}};
     const bool connue = origine && origine->Connue();
-    if (connue && lieu == Lieu::MemeEndroit && !ici.lieu.MemeEndroit(origine->lieu))
+    if (connue && cheminDocument && !cheminDocument->MemeEndroit(origine->lieu))
         return false;
     const int dossier = resolu.Dossier();
     const char* nom = resolu.Nom().c_str();
@@ -286,31 +280,13 @@ bool Ecrit(const CheminResolu& resolu, const CheminResolu::Emplacement& trouve, 
     return true;
 }
 
-// The path without the "//" and "/./" that change nothing of where it leads.
-std::string SansRedites(const std::string& chemin)
-{
-    std::string propre = !chemin.empty() && chemin[0] == '/' ? "/" : "";
-    for (size_t debut = 0; debut < chemin.size();) {
-        size_t fin = chemin.find('/', debut);
-        if (fin == std::string::npos)
-            fin = chemin.size();
-        const std::string_view composant(chemin.data() + debut, fin - debut);
-        if (!composant.empty() && composant != ".") {
-            if (!propre.empty() && propre.back() != '/')
-                propre += '/';
-            propre += composant;
-        }
-        debut = fin + 1;
-    }
-    return propre;
-}
-
 } // namespace
 
 bool EcrireFichier(const std::string& chemin, CTableau& tableau, Origine* origine)
 {
     const CheminResolu resolu(chemin);
-    return Ecrit(resolu, resolu.Lieu(), tableau, origine, Lieu::MemeEndroit);
+    const CheminResolu::Emplacement ici = resolu.Lieu();
+    return Ecrit(resolu, ici, tableau, origine, &ici);
 }
 
 bool EcrireFichierSous(const std::string& chemin, const std::string& document, CTableau& tableau, Origine& origine)
@@ -320,30 +296,43 @@ bool EcrireFichierSous(const std::string& chemin, const std::string& document, C
     const CheminResolu::Emplacement ici = resolu.Lieu();
     if (!document.empty() && origine.Connue() && ici.Connu()) {
         const CheminResolu::Emplacement& avant = origine.lieu;
-        // The very folder the document was read or last saved in, at its
-        // name: nothing is exposed by saving the document's own file there,
-        // whichever way the path led (another mount of it, a link that
-        // another user put in the place of its folder).
+        // The very folder the document was read or last saved in, of the
+        // same owner, at its name: nothing is exposed by saving the
+        // document's own file there, whichever way the path led (another
+        // mount of it, a link that another user put in the place of its
+        // folder). This comes first: where he renamed her folder and put his
+        // link to it in its place, a save to the document's path, which now
+        // leads elsewhere, is refused, and this saves.
         if (ici.MemePlace(avant) && ici.Proprietaire == avant.Proprietaire)
-            return Ecrit(resolu, ici, tableau, &origine, Lieu::MemeDossier);
-        if (SansRedites(chemin) == SansRedites(document) || ici.MemeChemin(avant))
-            return Ecrit(resolu, ici, tableau, &origine, Lieu::MemeEndroit);
+            return Ecrit(resolu, ici, tableau, &origine, nullptr);
+        // The folder path and name the document's path led to.
+        if (ici.MemeChemin(avant))
+            return Ecrit(resolu, ici, tableau, &origine, &ici);
         // Where the document's own path leads now, walked with the path
         // chosen so that both read each link once: someone who put his link
         // in the place of the document's folder, or of the document, must
         // not get it through a spelling that reaches the link another way
-        // ("p.old/../p", a link of the user's own), as Save would refuse,
-        // nor by swapping his link between the two walks. The folders'
-        // paths and the folders themselves are both compared: a folder moved
-        // while it was walked through parts the two.
+        // ("p.old/../p", a link of the user's own, another mount of the
+        // folder), as Save would refuse, nor by swapping his link between
+        // the two walks. The folders are compared, not their paths, which
+        // differ from one mount to another: the save is then held to the
+        // rules of a save to the document's path, which led there.
         const CheminResolu sien(document, memoire);
+        // A folder on the document's path was moved while it was walked:
+        // where that path leads cannot be told.
+        if (!sien.Ok() && sien.Erreur() == EAGAIN)
+            return false;
         const CheminResolu::Emplacement la = sien.Lieu();
-        if (la.Connu() && (ici.MemeChemin(la) || ici.MemePlace(la)))
-            return Ecrit(resolu, ici, tableau, &origine, Lieu::MemeEndroit);
+        if (la.Connu() && ici.MemePlace(la))
+            return Ecrit(resolu, ici, tableau, &origine, &la);
+        // The document's path spelt out, leading to another folder: one
+        // walked from a working folder that was moved meanwhile.
+        if (la.Connu() && ici.MemeChemin(la))
+            return false;
     }
     // Another file.
     Origine autre;
-    if (!Ecrit(resolu, ici, tableau, &autre, Lieu::MemeEndroit))
+    if (!Ecrit(resolu, ici, tableau, &autre, &ici))
         return false;
     origine = autre;
     return true;

@@ -71,16 +71,17 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau, Origine* origin
 
 // Sauvegarder Sous...: writes tableau to chemin as EcrireFichier does, for
 // the document whose path is document (empty: none yet) and which was read
-// or last saved at origine. To the document's own file, however spelt, the
-// save is held to the rules of a save to the document's path: spelt the
-// same but for "//" and "/./", leading to the folder path and name the
-// document's path led to, or to where the document's path leads now (both
-// walked together, each link read once for both, so that no link swapped
-// meanwhile parts them). Where the walk ends in the very folder the
+// or last saved at origine. Where the walk ends in the very folder the
 // document was read or last saved in, of the same owner, at its name, it
-// saves there as a save to the document's path would if that led there. To
-// another file it saves. After a save origine holds where chemin led and the
-// file saved; after a failure it is left as it was.
+// saves there as a save to the document's path would if that led there;
+// this comes first. Otherwise, to the document's own file, however spelt,
+// the save is held to the rules of a save to the document's path: leading to
+// the folder path and name the document's path led to, or to the folder and
+// name the document's path leads to now (both walked together, each link
+// read once for both, through whichever mount, so that no link swapped
+// meanwhile parts them). To another file it saves. After a save origine
+// holds where chemin led and the file saved; after a failure it is left as
+// it was.
 bool EcrireFichierSous(const std::string& chemin, const std::string& document, CTableau& tableau, Origine& origine);
 
 } // namespace DocumentFichier

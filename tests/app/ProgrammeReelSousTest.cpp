@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,13 +179,25 @@ protected:
             programme.kill();
             programme.waitForFinished();
         }
+        // Before the folders go, lest D be emptied through B.
+        ::umount2(QFile::encodeName(ailleurs.path()).constData(), MNT_DETACH);
     }
 
     QString Chemin(const QString& nom) const { return dossier.filePath(nom); }
 
+    // Root binds D at B, another folder that anyone may enter.
+    void LieAilleurs()
+    {
+        ASSERT_TRUE(ailleurs.isValid());
+        ASSERT_TRUE(Donne(ailleurs.path(), 0, 0755));
+        ASSERT_EQ(::mount(QFile::encodeName(dossier.path()).constData(), QFile::encodeName(ailleurs.path()).constData(),
+                          nullptr, MS_BIND, nullptr),
+                  0);
+    }
+
     // The user chooses Sauvegarder Sous... from the Fichier menu by the keys,
-    // types chemin ({D} the folder that holds "a") into the chooser, shown
-    // in *dialogue, and presses Return.
+    // types chemin ({D} the folder that holds "a", {B} the same bound at B)
+    // into the chooser, shown in *dialogue, and presses Return.
     void SauvegarderSous(const char* chemin, Window* dialogue = nullptr)
     {
         // Alt alone hands the keys to the menu bar, Down opens Fichier on its
@@ -201,7 +214,8 @@ protected:
             *dialogue = choix;
         ASSERT_TRUE(AttendClavier(x.get(), choix, kAttente)) << "the chooser does not take the keys";
         // The file name field has the keys, its proposed name selected.
-        const std::string tape = QString::fromLatin1(chemin).replace("{D}", dossier.path()).toStdString();
+        const std::string tape =
+            QString::fromLatin1(chemin).replace("{D}", dossier.path()).replace("{B}", ailleurs.path()).toStdString();
         ASSERT_TRUE(Tape(x.get(), tape)) << tape;
         Frappe(x.get(), XK_Return);
     }
@@ -210,6 +224,7 @@ protected:
     static inline QString copie;
     QTemporaryDir dossier;
     QTemporaryDir maison;
+    QTemporaryDir ailleurs;
     Affichage x{XOpenDisplay(nullptr), XCloseDisplay};
     QProcess programme;
     Window cadre = 0;
@@ -301,7 +316,7 @@ struct CasEchange {
     const char* nom;
     uid_t utilisateur;   // runs the program and owns the document: root or Alice
     SonLien lien;
-    const char* chemin;  // typed into the chooser; {D} is the folder that holds "a"
+    const char* chemin;  // typed into the chooser; {D} is the folder that holds "a", {B} the same bound at B
 };
 void PrintTo(const CasEchange& c, std::ostream* os) { *os << c.nom; }
 
@@ -340,6 +355,9 @@ protected:
 TEST_P(ProgrammeReelSousEchange, SavesNothingWhereHeReadsWhileHeSwapsHisLink)
 {
     const CasEchange& c = GetParam();
+    if (std::string(c.chemin).find("{B}") != std::string::npos) {
+        ASSERT_NO_FATAL_FAILURE(LieAilleurs());
+    }
     const std::string d = QFile::encodeName(dossier.path()).toStdString();
     std::function<std::string()> echappee;   // what the save left where he reads; empty while nothing
     std::unique_ptr<Echangeur> echangeur;
@@ -359,12 +377,14 @@ TEST_P(ProgrammeReelSousEchange, SavesNothingWhereHeReadsWhileHeSwapsHisLink)
         // His link in the document's place leads through a link of his
         // that he exchanges in his own folder: the chooser, open in hers,
         // sees nothing change there, which would have it select the names
-        // anew over what the user types.
+        // anew over what the user types. The first link is relative, so
+        // that a path through another mount reaches his folder through that
+        // mount too.
         ASSERT_EQ(CommandeDe(kBernard, {},
                              "cd " + d + " && mkdir -m 0777 bx && printf sien > bx/sien1.trd"
                                  + " && printf sien > bx/sien2.trd && chmod 0666 bx/sien1.trd bx/sien2.trd"
                                  + " && ln -s \"$PWD/bx/sien1.trd\" bx/lien1 && ln -s \"$PWD/bx/sien2.trd\" bx/lien2"
-                                 + " && mv a/doc.trd a/doc.old && ln -s \"$PWD/bx/lien1\" a/doc.trd"),
+                                 + " && mv a/doc.trd a/doc.old && ln -s ../bx/lien1 a/doc.trd"),
                   0);
         echappee = [this] {
             std::string changes;
@@ -434,5 +454,9 @@ INSTANTIATE_TEST_SUITE_P(Echanges, ProgrammeReelSousEchange, ::testing::Values(
     CasEchange{"RootThroughHerLinkToHisSwappedFileLink", 0, SonLien::Fichier, "{D}/lien/doc.trd"},
     CasEchange{"PlainUserThroughTheMovedFolderToHisSwappedFolderLink", kAlice, SonLien::Dossier,
                "{D}/a.old/../a/doc.trd"},
-    CasEchange{"PlainUserThroughHerLinkToHisSwappedFileLink", kAlice, SonLien::Fichier, "{D}/lien/doc.trd"}),
+    CasEchange{"PlainUserThroughHerLinkToHisSwappedFileLink", kAlice, SonLien::Fichier, "{D}/lien/doc.trd"},
+    // The same folder through another mount of it: his link is the same.
+    CasEchange{"RootThroughAnotherMountToHisSwappedFileLink", 0, SonLien::Fichier, "{B}/lien/doc.trd"},
+    CasEchange{"PlainUserThroughAnotherMountToHisSwappedFolderLink", kAlice, SonLien::Dossier,
+               "{B}/a.old/../a/doc.trd"}),
     [](const auto& info) { return std::string(info.param.nom); });

@@ -1,8 +1,9 @@
-// Sauvegarder Sous... to a document of the team's folder, however spelt, while
-// another member of the team moves things about there: it writes the
-// document's own file or nothing, also while he keeps swapping his link
-// between two targets; the very folder the document was read in, reached
-// another way, takes the save.
+// Sauvegarder Sous... to a document of the team's folder, however spelt and
+// through whichever mount of that folder, while another member of the team
+// moves things about there: it writes the document's own file or nothing,
+// also while he keeps swapping his link between two targets or moves her
+// folder while the walk is in it; the very folder the document was read in,
+// reached another way, takes the save.
 #include "model/CTableau.h"
 #include "model/DocumentFichier.h"
 
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +22,8 @@
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -29,7 +34,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The team's folder G, root's, holds Alice's folder p, which the team may
-// write, with her document; her link "lien" to G stands beside G.
+// write, with her document, and her empty folder x; her link "lien" to G
+// stands beside G. Root may bind G at B too.
 class SauvegardeSous : public DossierPartage {
 protected:
     void SetUp() override
@@ -42,22 +48,43 @@ protected:
         ASSERT_TRUE(fs::create_directory(equipe));
         ASSERT_EQ(::chown(equipe.c_str(), 0, kEquipe), 0);
         ASSERT_EQ(::chmod(equipe.c_str(), 02775), 0);
-        const fs::path sien = equipe / "p";
-        ASSERT_TRUE(fs::create_directory(sien));
-        ASSERT_EQ(::chown(sien.c_str(), kAlice, kEquipe), 0);
-        ASSERT_EQ(::chmod(sien.c_str(), 02775), 0);
-        document = sien / "doc.trd";
+        for (const char* sien : {"p", "x"}) {
+            ASSERT_TRUE(fs::create_directory(equipe / sien));
+            ASSERT_EQ(::chown((equipe / sien).c_str(), kAlice, kEquipe), 0);
+            ASSERT_EQ(::chmod((equipe / sien).c_str(), 02775), 0);
+        }
+        document = equipe / "p" / "doc.trd";
         ASSERT_TRUE(DocumentFichier::EcrireFichier(document.string(), tableau));
         ASSERT_EQ(::chown(document.c_str(), kAlice, kEquipe), 0);
         ASSERT_EQ(::chmod(document.c_str(), 0660), 0);
         const fs::path lien = dossier / "lien";
         fs::create_directory_symlink(equipe, lien);
         ASSERT_EQ(::lchown(lien.c_str(), kAlice, kAlice), 0);
+        ASSERT_NO_FATAL_FAILURE(Ouvre("G/p/doc.trd"));
+    }
+    void TearDown() override
+    {
+        ::umount2((dossier / "B").c_str(), MNT_DETACH);
+        DossierPartage::TearDown();
+    }
+
+    // Alice reads her document through chemin, from the test's folder.
+    void Ouvre(const char* chemin)
+    {
+        document = dossier / chemin;
         std::string bytes;
         const DocumentFichier::Lecture lecture = DocumentFichier::Lit(document.string(), bytes);
-        ASSERT_EQ(lecture.etat, DocumentFichier::Lecture::Etat::Lu);
+        ASSERT_EQ(lecture.etat, DocumentFichier::Lecture::Etat::Lu) << chemin;
         origine = lecture.origine;
         lu = bytes;
+    }
+
+    // Root binds the team's folder at B, beside it.
+    void LieAilleurs()
+    {
+        const fs::path ailleurs = dossier / "B";
+        ASSERT_TRUE(fs::create_directory(ailleurs));
+        ASSERT_EQ(::mount(equipe.c_str(), ailleurs.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
     }
 
     // What Bernard types in the team's folder.
@@ -96,19 +123,25 @@ protected:
     std::map<std::string, std::string> Arbre() const
     {
         std::map<std::string, std::string> arbre;
-        for (const auto& entree : fs::recursive_directory_iterator(dossier)) {
+        for (auto entree = fs::recursive_directory_iterator(dossier); entree != fs::recursive_directory_iterator();
+             ++entree) {
+            // The other mount shows G again.
+            if (entree->path() == dossier / "B") {
+                entree.disable_recursion_pending();
+                continue;
+            }
             std::string quoi = "<folder>";
-            if (entree.is_symlink()) {
-                quoi = "-> " + fs::read_symlink(entree.path()).string();
-            } else if (entree.is_regular_file()) {
+            if (entree->is_symlink()) {
+                quoi = "-> " + fs::read_symlink(entree->path()).string();
+            } else if (entree->is_regular_file()) {
                 std::ostringstream s;
-                s << std::ifstream(entree.path(), std::ios::binary).rdbuf();
+                s << std::ifstream(entree->path(), std::ios::binary).rdbuf();
                 quoi = s.str() == "sien\n" ? "his"
                     : s.str() == lu      ? "the document read"
                     : s.str() == Octets() ? "the document saved"
                                           : "something else";
             }
-            arbre[entree.path().lexically_relative(dossier).string()] = quoi;
+            arbre[entree->path().lexically_relative(dossier).string()] = quoi;
         }
         return arbre;
     }
@@ -129,16 +162,18 @@ protected:
 struct CasCourse {
     const char* nom;
     const char* preparation;   // what Bernard types in the team's folder first
-    const char* lien;          // his link, swapped with autre
+    const char* lien;          // his name, exchanged with autre
     const char* autre;
     const char* chemin;        // Alice's Save As, from the test's folder
+    const char* document = "G/p/doc.trd";   // where she read her document, before he typed anything
 };
 void PrintTo(const CasCourse& c, std::ostream* os) { *os << c.nom; }
 
 class CourseTest : public SauvegardeSous, public ::testing::WithParamInterface<CasCourse> {};
 
 // How many times Alice tries: before the walks were one, about one try in
-// thirty wrote into his folder, and one in two over his file.
+// thirty wrote into his folder, and one in two over his file; through
+// another mount, once the walks were one, about one in two hundred.
 constexpr int kEssais = 3000;
 
 } // namespace
@@ -146,22 +181,29 @@ constexpr int kEssais = 3000;
 TEST_P(CourseTest, SwappingHisLinkNeverSendsTheDocumentToHim)
 {
     const CasCourse& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(LieAilleurs());
+    ASSERT_NO_FATAL_FAILURE(Ouvre(c.document));
     Bernard(c.preparation);
     const auto avant = Arbre();
+    struct stat premier {};
+    ASSERT_EQ(::lstat((equipe / c.lien).c_str(), &premier), 0);
     Echangeur echangeur(kBernard, {kEquipe}, equipe.string(), c.lien, c.autre);
     const int sauves = SauveSous(c.chemin, kEssais);
-    ASSERT_TRUE(echangeur.Tourne()) << "his links were not being swapped";
+    ASSERT_TRUE(echangeur.Tourne()) << "his names were not being exchanged";
     echangeur.Arrete();
-    // Each try reaches one of his links: the document's own file, now his,
-    // that a save to the document's path refuses.
+    // Each try reaches one of his links, or her folder while he moves it:
+    // the document's own file, now his, that a save to the document's path
+    // refuses, or a path that led elsewhere while it was walked.
     EXPECT_EQ(sauves, 0) << "of " << kEssais << " tries";
-    // His links stand where the last swap left them.
-    auto apres = Arbre();
-    for (const char* nom : {c.lien, c.autre}) {
-        const std::string chemin = (fs::path("G") / nom).string();
-        apres[chemin] = avant.at(chemin);
+    // His names go back where they stood, and nothing else changed.
+    struct stat dernier {};
+    ASSERT_EQ(::lstat((equipe / c.lien).c_str(), &dernier), 0);
+    if (dernier.st_ino != premier.st_ino) {
+        ASSERT_EQ(::renameat2(AT_FDCWD, (equipe / c.lien).c_str(), AT_FDCWD, (equipe / c.autre).c_str(),
+                              RENAME_EXCHANGE),
+                  0);
     }
-    EXPECT_EQ(apres, avant);
+    EXPECT_EQ(Arbre(), avant);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,40 +213,67 @@ INSTANTIATE_TEST_SUITE_P(
         CasCourse{"HisLinkForHerFolder",
                   "mv p p.old && mkdir -m 2777 bx1 bx2 && ln -s \"$PWD/bx1\" p && ln -s \"$PWD/bx2\" p2", "p", "p2",
                   "G/p.old/../p/doc.trd"},
+        CasCourse{"HisLinkForHerFolderThroughAnotherMount",
+                  "mv p p.old && mkdir -m 2777 bx1 bx2 && ln -s \"$PWD/bx1\" p && ln -s \"$PWD/bx2\" p2", "p", "p2",
+                  "B/p.old/../p/doc.trd"},
+        CasCourse{"HisLinkForHerFolderReadThroughAnotherMount",
+                  "mv p p.old && mkdir -m 2777 bx1 bx2 && ln -s \"$PWD/bx1\" p && ln -s \"$PWD/bx2\" p2", "p", "p2",
+                  "G/p.old/../p/doc.trd", "B/p/doc.trd"},
+        // His folders, exchanged in the place of hers: the folder found at
+        // the name first is the one both walks go on in.
+        CasCourse{"HisFolderForHerFolderThroughAnotherMount", "mv p p.old && mkdir -m 2777 p p2", "p", "p2",
+                  "B/p.old/../p/doc.trd"},
         // His link to a file of his own that anyone may write in the place
         // of the document, reached through her own link to the team's folder.
         CasCourse{"HisLinkForHerDocument",
                   "mkdir -m 2777 bx && echo sien > bx/sien1.trd && echo sien > bx/sien2.trd"
                   " && chmod 0666 bx/sien1.trd bx/sien2.trd && mv p/doc.trd p/doc.old"
                   " && ln -s \"$PWD/bx/sien1.trd\" p/doc.trd && ln -s \"$PWD/bx/sien2.trd\" p/doc2",
-                  "p/doc.trd", "p/doc2", "lien/p/doc.trd"}),
+                  "p/doc.trd", "p/doc2", "lien/p/doc.trd"},
+        CasCourse{"HisLinkForHerDocumentThroughAnotherMount",
+                  "mkdir -m 2777 bx && echo sien > bx/sien1.trd && echo sien > bx/sien2.trd"
+                  " && chmod 0666 bx/sien1.trd bx/sien2.trd && mv p/doc.trd p/doc.old"
+                  " && ln -s \"$PWD/bx/sien1.trd\" p/doc.trd && ln -s \"$PWD/bx/sien2.trd\" p/doc2",
+                  "p/doc.trd", "p/doc2", "B/p/doc.trd"},
+        CasCourse{"HisLinkForHerDocumentReadThroughAnotherMount",
+                  "mkdir -m 2777 bx && echo sien > bx/sien1.trd && echo sien > bx/sien2.trd"
+                  " && chmod 0666 bx/sien1.trd bx/sien2.trd && mv p/doc.trd p/doc.old"
+                  " && ln -s \"$PWD/bx/sien1.trd\" p/doc.trd && ln -s \"$PWD/bx/sien2.trd\" p/doc2",
+                  "p/doc.trd", "p/doc2", "G/p/doc.trd", "B/p/doc.trd"},
+        // Her folder, moved aside for his link to bx, exchanged with a folder
+        // of his in H, beside his link to by: "p.old/.." is G or H by turns,
+        // and "G/p.old/../p" names her document's path, his link to bx.
+        CasCourse{"HerFolderMovedIntoHisWhileWalked",
+                  "mv p p.old && mkdir -m 2777 bx by H H/p.old && ln -s \"$PWD/bx\" p && ln -s \"$PWD/by\" H/p",
+                  "p.old", "H/p.old", "G/p.old/../p/doc.trd"},
+        // The same, her document read through her folder x, which he moves:
+        // where its path leads cannot be told while he does.
+        CasCourse{"HerDocumentReadThroughAFolderHeMoves",
+                  "mv p p.old && mkdir -m 2777 bx by H H/x && ln -s \"$PWD/bx\" p && ln -s \"$PWD/by\" H/p", "x",
+                  "H/x", "G/p/doc.trd", "G/x/../p/doc.trd"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 namespace {
 
 struct CasLieu {
     const char* nom;
-    uid_t auteur;              // types commande in the team's folder: root or Bernard
+    uid_t auteur;              // types commande in the team's folder: root, Alice or Bernard
     const char* commande;
     const char* chemin;        // Alice's Save As, from the test's folder
     const char* ecrit;         // where her document then is, saved; none: refused, nothing changed
+    const char* document = "G/p/doc.trd";   // where she read it
 };
 void PrintTo(const CasLieu& c, std::ostream* os) { *os << c.nom; }
 
-class LieuTest : public SauvegardeSous, public ::testing::WithParamInterface<CasLieu> {
-protected:
-    void TearDown() override
-    {
-        ::umount2((dossier / "B").c_str(), MNT_DETACH);
-        SauvegardeSous::TearDown();
-    }
-};
+class LieuTest : public SauvegardeSous, public ::testing::WithParamInterface<CasLieu> {};
 
 } // namespace
 
 TEST_P(LieuTest, SavesInTheFolderItWasReadInOnly)
 {
     const CasLieu& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(LieAilleurs());
+    ASSERT_NO_FATAL_FAILURE(Ouvre(c.document));
     ASSERT_EQ(CommandeDe(c.auteur, {kEquipe}, "cd " + equipe.string() + " && " + c.commande), 0) << c.commande;
     const auto avant = Arbre();
     tableau.InitTableau(3, 3, 20, 80);
@@ -221,14 +290,19 @@ TEST_P(LieuTest, SavesInTheFolderItWasReadInOnly)
 INSTANTIATE_TEST_SUITE_P(
     Lieux, LieuTest,
     ::testing::Values(
-        CasLieu{"AnotherMountOfTheTeamsFolder", 0, "mkdir ../B && mount --bind . ../B", "B/p/doc.trd",
-                "G/p/doc.trd"},
+        CasLieu{"AnotherMountOfTheTeamsFolder", 0, "true", "B/p/doc.trd", "G/p/doc.trd"},
         CasLieu{"HerFolderMovedWithHisLinkInItsPlace", kBernard, "mv p q && ln -s q p", "G/q/doc.trd",
                 "G/q/doc.trd"},
         CasLieu{"HerFolderMovedWithHisLinkToItReachedThroughHisLink", kBernard, "mv p q && ln -s q p",
                 "G/p/../p/doc.trd", "G/q/doc.trd"},
         CasLieu{"HerFolderMovedAsideForHisLink", kBernard, "mv p p.old && mkdir -m 2777 bx && ln -s \"$PWD/bx\" p",
                 "G/p.old/doc.trd", "G/p.old/doc.trd"},
+        // Made again by her, empty, as a save to the document's path takes it,
+        // whichever mount the path goes through.
+        CasLieu{"HerFolderMadeAgainThroughAnotherMount", kAlice, "mv p p.gone && mkdir p", "B/p/doc.trd",
+                "G/p/doc.trd"},
+        CasLieu{"HerFolderMadeAgainReadThroughAnotherMount", kAlice, "mv p p.gone && mkdir p", "G/p/doc.trd",
+                "G/p/doc.trd", "B/p/doc.trd"},
         // Where the path leads anywhere else, as the document's own path now
         // does, it is still refused.
         CasLieu{"HisLinkForHerFolderThroughTheMovedFolder", kBernard,
@@ -236,5 +310,20 @@ INSTANTIATE_TEST_SUITE_P(
         CasLieu{"HisLinkForHerFolderThroughHerLink", kBernard,
                 "mv p p.old && mkdir -m 2777 bx && ln -s \"$PWD/bx\" p", "lien/p/doc.trd", nullptr},
         CasLieu{"HisFolderMadeAtHerFoldersPathThroughHerLink", kBernard, "mv p p.old && mkdir -m 2777 p",
-                "lien/p/doc.trd", nullptr}),
+                "lien/p/doc.trd", nullptr},
+        // His relative link leads to his folder through whichever mount it
+        // is read in: the two paths are told the same by their folders.
+        CasLieu{"HisRelativeLinkForHerFolderThroughAnotherMount", kBernard,
+                "mv p p.old && mkdir -m 2777 bx && ln -s bx p", "B/p/doc.trd", nullptr},
+        // Her folder given to him: no longer the place she read it in.
+        CasLieu{"HerFolderGivenToHimThroughHerLink", 0, "chown 1002 p", "lien/p/doc.trd", nullptr},
+        // Read through her link, which now leads elsewhere; her folder made
+        // again holds his file that anyone may read and write. The folder's
+        // own path is where the document's path led: held to a save's rules,
+        // which leave his file alone, instead of taking its rights.
+        CasLieu{"HisFileInHerFolderMadeAgainAfterHerLinkMoved", 0,
+                "mkdir ../ailleurs && ln -sfn ailleurs ../lien && mv p p.old && mkdir -m 2775 p"
+                " && chown 1001:1005 p && echo sien > p/doc.trd && chown 1002:1002 p/doc.trd"
+                " && chmod 0666 p/doc.trd",
+                "G/p/doc.trd", nullptr, "lien/p/doc.trd"}),
     [](const auto& info) { return std::string(info.param.nom); });
