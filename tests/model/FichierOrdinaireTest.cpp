@@ -242,9 +242,12 @@ TEST_F(DossierSauvegarde, WithoutProcWhatTookTheFilesPlaceIsRefusedUnread)
                 fs::rename(prochain, chemin);
             }
         });
-        GardeTube garde({tube.string()}, std::chrono::seconds(5));
+        // The guard frees a reader only once the loop is well past its own
+        // end: a busy machine slows the loop down, only a fault blocks it.
+        constexpr auto kDuree = std::chrono::seconds(10);
+        GardeTube garde({tube.string()}, 2 * kDuree);
         int fichiers = 0, autres = 0, ouvertures = 0;
-        const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto fin = std::chrono::steady_clock::now() + kDuree;
         while ((ouvertures == 0 || fichiers == 0) && std::chrono::steady_clock::now() < fin) {
             FichierOrdinaire fichier(chemin.string());
             std::string lu;

@@ -253,10 +253,12 @@ namespace {
 
 // A new file's rights come from the user's umask or from the folder's
 // default ACL, as for any file the user makes; an old file's from that file.
+// Where that ACL cannot be read, only from the owner's.
 struct CasNouveau {
     const char* name;
     mode_t umask;
     std::string defaut;   // the folder's default ACL; empty: none
+    bool sansProc = false;   // the save has no /proc to read that ACL through
 };
 
 void PrintTo(const CasNouveau& c, std::ostream* os) { *os << c.name; }
@@ -268,6 +270,10 @@ class FichierNouveauTest : public SauvegardeAcces, public ::testing::WithParamIn
 TEST_P(FichierNouveauTest, NewDocumentHasWhatAnyNewFileOfTheUserHas)
 {
     const CasNouveau& c = GetParam();
+    if (c.sansProc) {
+        if (const std::string raison = PourquoiProcReste(); !raison.empty())
+            GTEST_SKIP() << raison;
+    }
     if (!c.defaut.empty())
         DonneAttribut(dossier, kAclDefaut, c.defaut);
     const fs::path temoin = dossier / "temoin";
@@ -279,9 +285,27 @@ TEST_P(FichierNouveauTest, NewDocumentHasWhatAnyNewFileOfTheUserHas)
               0);
 
     const fs::path chemin = dossier / "nouveau.trd";
-    ASSERT_TRUE(SauveCommeAlice(chemin, c.umask));
-    EXPECT_EQ(Etat(chemin).st_mode & 07777, Etat(temoin).st_mode & 07777);
-    EXPECT_EQ(Attribut(chemin, kAclAcces), Attribut(temoin, kAclAcces));
+    if (c.sansProc) {
+        // /proc is taken away as root, before the save becomes hers.
+        ASSERT_EQ(EnTantQue(0, {}, [&] {
+                      if (!RetireProc())
+                          return 7;
+                      if (::setgid(kAlice) != 0 || ::setuid(kAlice) != 0)
+                          return kPasDevenu;
+                      ::umask(c.umask);
+                      tableau.Modif = true;
+                      return DocumentFichier::EcrireFichier(chemin.string(), tableau) ? 0 : 1;
+                  }),
+                  0);
+        // Whatever the umask: no one whom the unread ACL keeps out gets in.
+        // What the kernel gives the file from that ACL as it is made is
+        // masked by this mode to nothing.
+        EXPECT_EQ(Etat(chemin).st_mode & 07777, 0600u);
+    } else {
+        ASSERT_TRUE(SauveCommeAlice(chemin, c.umask));
+        EXPECT_EQ(Etat(chemin).st_mode & 07777, Etat(temoin).st_mode & 07777);
+        EXPECT_EQ(Attribut(chemin, kAclAcces), Attribut(temoin, kAclAcces));
+    }
     EXPECT_EQ(Etat(chemin).st_uid, kAlice);
 }
 
@@ -290,7 +314,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasNouveau{"Umask022", 022, ""}, CasNouveau{"Umask077", 077, ""},
                       CasNouveau{"FolderDefaultAcl", 022,
                                  Acl().Proprietaire(7).Utilisateur(kClaire, 6).Groupe(5).Masque(7).Autres(0).s},
-                      CasNouveau{"FolderDefaultAclWithoutMask", 077, Acl().Proprietaire(6).Groupe(6).Autres(4).s}),
+                      CasNouveau{"FolderDefaultAclWithoutMask", 077, Acl().Proprietaire(6).Groupe(6).Autres(4).s},
+                      CasNouveau{"FolderDefaultAclUnreadWithoutProc", 022,
+                                 Acl().Proprietaire(7).Utilisateur(kClaire, 6).Groupe(5).Masque(7).Autres(0).s, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The folder's default ACL is for new files: an old file without an ACL

@@ -6,6 +6,7 @@
 #include "model/CTableau.h"
 #include "model/DocumentFichier.h"
 #include "model/FichierOrdinaire.h"
+#include "model/Naissance.h"
 #include "model/RegistreCellules.h"
 
 #include "tests/support/AclOctets.h"
@@ -14,13 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -70,17 +74,22 @@ protected:
         return SauveEnTantQue(uid, groupes, chemin, tableau, origine.Connue() ? &origine : nullptr);
     }
 
-    // Alice's folders "projet" and "autre" in the team's folder, each with a
-    // document that holds the folder's name.
+    // Alice's folder nom in the team's folder, with a document that holds
+    // the folder's name.
+    static void SonDossier(const fs::path& partage, const char* nom)
+    {
+        fs::create_directory(partage / nom);
+        ASSERT_EQ(::chown((partage / nom).c_str(), kAlice, kAlice), 0);
+        ASSERT_EQ(::chmod((partage / nom).c_str(), 0755), 0);
+        std::ofstream(partage / nom / "doc.trd") << nom;
+        ASSERT_EQ(::chown((partage / nom / "doc.trd").c_str(), kAlice, kAlice), 0);
+    }
+
+    // Her folders "projet" and "autre".
     static void SesDeuxDossiers(const fs::path& partage)
     {
-        for (const char* nom : {"projet", "autre"}) {
-            fs::create_directory(partage / nom);
-            ASSERT_EQ(::chown((partage / nom).c_str(), kAlice, kAlice), 0);
-            ASSERT_EQ(::chmod((partage / nom).c_str(), 0755), 0);
-            std::ofstream(partage / nom / "doc.trd") << nom;
-            ASSERT_EQ(::chown((partage / nom / "doc.trd").c_str(), kAlice, kAlice), 0);
-        }
+        for (const char* nom : {"projet", "autre"})
+            ASSERT_NO_FATAL_FAILURE(SonDossier(partage, nom));
     }
 
     // Alice saves the document read at origine: it is written, or what
@@ -321,22 +330,48 @@ protected:
     bool monte = false;
 };
 
+// Sleeps until a little past the start of the next second of the clock that
+// stamps files, which may lag the precise one by a tick.
+void DebutDeSeconde()
+{
+    timespec maintenant {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &maintenant);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(1000000000 - maintenant.tv_nsec)
+                                + std::chrono::milliseconds(20));
+}
+
 } // namespace
 
 TEST_P(DossierRefaitTest, FolderMadeAgainWithTheSameInodeKeepsHerOtherDocument)
 {
     const CasRefait& c = GetParam();
     SesDeuxDossiers(partage);
-    const fs::path document = partage / "projet" / "doc.trd";
-    const DocumentFichier::Origine origine = Ouvre(document);
-    ASSERT_TRUE(origine.lieu.Ne.Connue);
+    const fs::path projet = partage / "projet";
+    const fs::path document = projet / "doc.trd";
+    // Read, then made again within the same second, a few ticks of the clock
+    // later: only the nanoseconds of its birth tell the new folder apart,
+    // however slow the machine, which at worst takes another try.
+    DocumentFichier::Origine origine;
     bool revenu = false;
     for (int essai = 0; essai < 20 && !revenu; ++essai) {
-        ASSERT_EQ(CommandeDe(kAlice, {kEquipe}, "cd " + partage.string() + " && rm -rf projet && mkdir projet"), 0);
-        revenu = Etat(partage / "projet").st_ino == origine.lieu.Inode;
+        DebutDeSeconde();
+        fs::remove_all(projet);
+        ASSERT_NO_FATAL_FAILURE(SonDossier(partage, "projet"));
+        origine = Ouvre(document);
+        ASSERT_TRUE(origine.lieu.Ne.Connue);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        fs::remove_all(projet);
+        ASSERT_TRUE(fs::create_directory(projet));
+        ASSERT_EQ(::chown(projet.c_str(), kAlice, kAlice), 0);
+        const int fd = ::open(projet.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const Naissance ne = Naissance::De(fd);
+        ::close(fd);
+        revenu = Etat(projet).st_ino == origine.lieu.Inode && ne.Secondes == origine.lieu.Ne.Secondes
+            && ne.Nanosecondes != origine.lieu.Ne.Nanosecondes;
     }
     if (!revenu)
-        GTEST_SKIP() << "the file system never gave the folder's inode number back";
+        GTEST_SKIP() << "the file system never gave the folder's inode number back within the second it was read";
     ASSERT_EQ(CommandeDe(kAlice, {kEquipe}, "cd " + partage.string() + " && " + c.apres), 0) << c.apres;
     SauveOuLaisse(document, origine, c.ecrit);
 }

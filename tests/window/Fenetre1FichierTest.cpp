@@ -376,7 +376,7 @@ TEST_P(Fenetre1RefusTest, FailedSaveShowsErreur04AndChangesNothing)
     QFile::setPermissions(dossier.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     EXPECT_EQ(messages, std::vector<std::string>{Module1::Erreur04()});
-    EXPECT_EQ(messages[0], "L'enregistrement du fichier n'a pu se realiser.");
+    EXPECT_EQ(Module1::Erreur04(), "L'enregistrement du fichier n'a pu se realiser.");
     EXPECT_TRUE(T().Modif);
     EXPECT_EQ(fenetre->myFolderItem, fichierAvant);
     EXPECT_EQ(fenetre->windowTitle(), QString("ancien.trd"));
