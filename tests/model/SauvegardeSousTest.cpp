@@ -171,6 +171,16 @@ void PrintTo(const CasCourse& c, std::ostream* os) { *os << c.nom; }
 
 class CourseTest : public SauvegardeSous, public ::testing::WithParamInterface<CasCourse> {};
 
+// His link to a folder of his own in the place of hers, and another.
+constexpr const char* kSonLienDossier =
+    "mv p p.old && mkdir -m 2777 bx1 bx2 && ln -s \"$PWD/bx1\" p && ln -s \"$PWD/bx2\" p2";
+// His link to a file of his own that anyone may write in the place of her
+// document, and another.
+constexpr const char* kSonLienFichier =
+    "mkdir -m 2777 bx && echo sien > bx/sien1.trd && echo sien > bx/sien2.trd"
+    " && chmod 0666 bx/sien1.trd bx/sien2.trd && mv p/doc.trd p/doc.old"
+    " && ln -s \"$PWD/bx/sien1.trd\" p/doc.trd && ln -s \"$PWD/bx/sien2.trd\" p/doc2";
+
 // How many times Alice tries: before the walks were one, about one try in
 // thirty wrote into his folder, and one in two over his file; through
 // another mount, once the walks were one, about one in two hundred.
@@ -209,37 +219,19 @@ TEST_P(CourseTest, SwappingHisLinkNeverSendsTheDocumentToHim)
 INSTANTIATE_TEST_SUITE_P(
     Liens, CourseTest,
     ::testing::Values(
-        // His link to a folder of his own in the place of hers.
-        CasCourse{"HisLinkForHerFolder",
-                  "mv p p.old && mkdir -m 2777 bx1 bx2 && ln -s \"$PWD/bx1\" p && ln -s \"$PWD/bx2\" p2", "p", "p2",
-                  "G/p.old/../p/doc.trd"},
-        CasCourse{"HisLinkForHerFolderThroughAnotherMount",
-                  "mv p p.old && mkdir -m 2777 bx1 bx2 && ln -s \"$PWD/bx1\" p && ln -s \"$PWD/bx2\" p2", "p", "p2",
-                  "B/p.old/../p/doc.trd"},
-        CasCourse{"HisLinkForHerFolderReadThroughAnotherMount",
-                  "mv p p.old && mkdir -m 2777 bx1 bx2 && ln -s \"$PWD/bx1\" p && ln -s \"$PWD/bx2\" p2", "p", "p2",
-                  "G/p.old/../p/doc.trd", "B/p/doc.trd"},
+        CasCourse{"HisLinkForHerFolder", kSonLienDossier, "p", "p2", "G/p.old/../p/doc.trd"},
+        CasCourse{"HisLinkForHerFolderThroughAnotherMount", kSonLienDossier, "p", "p2", "B/p.old/../p/doc.trd"},
+        CasCourse{"HisLinkForHerFolderReadThroughAnotherMount", kSonLienDossier, "p", "p2", "G/p.old/../p/doc.trd",
+                  "B/p/doc.trd"},
         // His folders, exchanged in the place of hers: the folder found at
         // the name first is the one both walks go on in.
         CasCourse{"HisFolderForHerFolderThroughAnotherMount", "mv p p.old && mkdir -m 2777 p p2", "p", "p2",
                   "B/p.old/../p/doc.trd"},
-        // His link to a file of his own that anyone may write in the place
-        // of the document, reached through her own link to the team's folder.
-        CasCourse{"HisLinkForHerDocument",
-                  "mkdir -m 2777 bx && echo sien > bx/sien1.trd && echo sien > bx/sien2.trd"
-                  " && chmod 0666 bx/sien1.trd bx/sien2.trd && mv p/doc.trd p/doc.old"
-                  " && ln -s \"$PWD/bx/sien1.trd\" p/doc.trd && ln -s \"$PWD/bx/sien2.trd\" p/doc2",
-                  "p/doc.trd", "p/doc2", "lien/p/doc.trd"},
-        CasCourse{"HisLinkForHerDocumentThroughAnotherMount",
-                  "mkdir -m 2777 bx && echo sien > bx/sien1.trd && echo sien > bx/sien2.trd"
-                  " && chmod 0666 bx/sien1.trd bx/sien2.trd && mv p/doc.trd p/doc.old"
-                  " && ln -s \"$PWD/bx/sien1.trd\" p/doc.trd && ln -s \"$PWD/bx/sien2.trd\" p/doc2",
-                  "p/doc.trd", "p/doc2", "B/p/doc.trd"},
-        CasCourse{"HisLinkForHerDocumentReadThroughAnotherMount",
-                  "mkdir -m 2777 bx && echo sien > bx/sien1.trd && echo sien > bx/sien2.trd"
-                  " && chmod 0666 bx/sien1.trd bx/sien2.trd && mv p/doc.trd p/doc.old"
-                  " && ln -s \"$PWD/bx/sien1.trd\" p/doc.trd && ln -s \"$PWD/bx/sien2.trd\" p/doc2",
-                  "p/doc.trd", "p/doc2", "G/p/doc.trd", "B/p/doc.trd"},
+        // Reached through her own link to the team's folder.
+        CasCourse{"HisLinkForHerDocument", kSonLienFichier, "p/doc.trd", "p/doc2", "lien/p/doc.trd"},
+        CasCourse{"HisLinkForHerDocumentThroughAnotherMount", kSonLienFichier, "p/doc.trd", "p/doc2", "B/p/doc.trd"},
+        CasCourse{"HisLinkForHerDocumentReadThroughAnotherMount", kSonLienFichier, "p/doc.trd", "p/doc2",
+                  "G/p/doc.trd", "B/p/doc.trd"},
         // Her folder, moved aside for his link to bx, exchanged with a folder
         // of his in H, beside his link to by: "p.old/.." is G or H by turns,
         // and "G/p.old/../p" names her document's path, his link to bx.
