@@ -80,12 +80,20 @@ protected:
         return chemin;
     }
 
-    // Saves as Alice, with her umask; true when the save succeeded.
-    bool SauveCommeAlice(const fs::path& chemin, mode_t masque = 022, bool sansAcl = false)
+    // What the save cannot do: give the file an ACL, or reach /proc.
+    enum class Sans { Rien, Acl, Proc };
+
+    // Saves as Alice, with her umask; true when the save succeeded. /proc
+    // is taken away as root, before the save becomes hers.
+    bool SauveCommeAlice(const fs::path& chemin, mode_t masque = 022, Sans sans = Sans::Rien)
     {
-        return EnTantQue(kAlice, {}, [&] {
+        return EnTantQue(0, {}, [&] {
+                   if (sans == Sans::Proc && !RetireProc())
+                       return 7;
+                   if (::setgid(kAlice) != 0 || ::setuid(kAlice) != 0)
+                       return kPasDevenu;
                    ::umask(masque);
-                   if (sansAcl && !RefuseAcl())
+                   if (sans == Sans::Acl && !RefuseAcl())
                        return 8;
                    tableau.Modif = true;
                    return DocumentFichier::EcrireFichier(chemin.string(), tableau) ? 0 : 1;
@@ -209,7 +217,7 @@ TEST_P(SauvegardeAclTest, NewFileGrantsNoMoreThanTheOldFilesAcl)
     const fs::path chemin = Document("partage.trd", 0600, c.groupe);
     DonneAttribut(chemin, kAclAcces, c.acl);
 
-    ASSERT_TRUE(SauveCommeAlice(chemin, 022, c.sansAcl));
+    ASSERT_TRUE(SauveCommeAlice(chemin, 022, c.sansAcl ? Sans::Acl : Sans::Rien));
     EXPECT_EQ(Lu(chemin), octets);
     EXPECT_EQ(Attribut(chemin, kAclAcces), c.attendue);
     EXPECT_EQ(Etat(chemin).st_mode & 07777, c.mode);
@@ -285,24 +293,13 @@ TEST_P(FichierNouveauTest, NewDocumentHasWhatAnyNewFileOfTheUserHas)
               0);
 
     const fs::path chemin = dossier / "nouveau.trd";
+    ASSERT_TRUE(SauveCommeAlice(chemin, c.umask, c.sansProc ? Sans::Proc : Sans::Rien));
     if (c.sansProc) {
-        // /proc is taken away as root, before the save becomes hers.
-        ASSERT_EQ(EnTantQue(0, {}, [&] {
-                      if (!RetireProc())
-                          return 7;
-                      if (::setgid(kAlice) != 0 || ::setuid(kAlice) != 0)
-                          return kPasDevenu;
-                      ::umask(c.umask);
-                      tableau.Modif = true;
-                      return DocumentFichier::EcrireFichier(chemin.string(), tableau) ? 0 : 1;
-                  }),
-                  0);
         // Whatever the umask: no one whom the unread ACL keeps out gets in.
         // What the kernel gives the file from that ACL as it is made is
         // masked by this mode to nothing.
         EXPECT_EQ(Etat(chemin).st_mode & 07777, 0600u);
     } else {
-        ASSERT_TRUE(SauveCommeAlice(chemin, c.umask));
         EXPECT_EQ(Etat(chemin).st_mode & 07777, Etat(temoin).st_mode & 07777);
         EXPECT_EQ(Attribut(chemin, kAclAcces), Attribut(temoin, kAclAcces));
     }

@@ -53,14 +53,13 @@ protected:
             ASSERT_EQ(::chown((equipe / sien).c_str(), kAlice, kEquipe), 0);
             ASSERT_EQ(::chmod((equipe / sien).c_str(), 02775), 0);
         }
-        document = equipe / "p" / "doc.trd";
-        ASSERT_TRUE(DocumentFichier::EcrireFichier(document.string(), tableau));
-        ASSERT_EQ(::chown(document.c_str(), kAlice, kEquipe), 0);
-        ASSERT_EQ(::chmod(document.c_str(), 0660), 0);
+        const fs::path fichier = equipe / "p" / "doc.trd";
+        ASSERT_TRUE(DocumentFichier::EcrireFichier(fichier.string(), tableau));
+        ASSERT_EQ(::chown(fichier.c_str(), kAlice, kEquipe), 0);
+        ASSERT_EQ(::chmod(fichier.c_str(), 0660), 0);
         const fs::path lien = dossier / "lien";
         fs::create_directory_symlink(equipe, lien);
         ASSERT_EQ(::lchown(lien.c_str(), kAlice, kAlice), 0);
-        ASSERT_NO_FATAL_FAILURE(Ouvre("G/p/doc.trd"));
     }
     void TearDown() override
     {
@@ -68,7 +67,8 @@ protected:
         DossierPartage::TearDown();
     }
 
-    // Alice reads her document through chemin, from the test's folder.
+    // Alice reads her document through chemin, from the test's folder: each
+    // test does so first.
     void Ouvre(const char* chemin)
     {
         document = dossier / chemin;
