@@ -16,12 +16,15 @@
 
 namespace {
 
-// The kernel's own bound on the links one path may go through.
-constexpr int kSautsMax = 40;
+// What the links of one walk may put before the rest of the path, in
+// components: twice what the kernel's bound of links, each of PATH_MAX bytes,
+// can. A walk past the kernel's bound ends there too, where a loop would make
+// the path longer at each turn.
+constexpr size_t kComposantsMax = 2 * CheminResolu::kSautsNoyau * (PATH_MAX / 2);
 
-// Puts the components of chemin before those still to walk. A path that ends
-// with "/" names a folder: it ends with ".".
-void Empile(std::deque<std::string>& reste, const std::string& chemin)
+// Puts the components of chemin before those still to walk, and tells how
+// many. A path that ends with "/" names a folder: it ends with ".".
+size_t Empile(std::deque<std::string>& reste, const std::string& chemin)
 {
     std::deque<std::string> composants;
     for (size_t debut = 0; debut < chemin.size();) {
@@ -35,6 +38,7 @@ void Empile(std::deque<std::string>& reste, const std::string& chemin)
     if (chemin.back() == '/')
         composants.push_back(".");
     reste.insert(reste.begin(), composants.begin(), composants.end());
+    return composants.size();
 }
 
 std::string Dans(const std::string& dossier, const std::string& nom)
@@ -72,7 +76,7 @@ size_t CheminResolu::Memoire::Garde(int fd)
     // One the system cannot name is never taken for another: it gets a place
     // of its own each time it is reached, under a device number that no
     // device has (major numbers stop at 4095).
-    Inode inode{UINT32_MAX, UINT32_MAX, m_Dossiers.size()};
+    Noeud noeud{UINT32_MAX, UINT32_MAX, m_Dossiers.size()};
     if (identite.Connue) {
         const auto cle = std::make_tuple(identite.Montage, identite.Majeur, identite.Mineur, identite.Inode);
         const auto trouve = m_Connus.find(cle);
@@ -81,17 +85,31 @@ size_t CheminResolu::Memoire::Garde(int fd)
             return trouve->second;
         }
         m_Connus.emplace(cle, m_Dossiers.size());
-        inode = Inode{identite.Majeur, identite.Mineur, identite.Inode};
+        noeud = Noeud{identite.Majeur, identite.Mineur, identite.Inode};
     }
     m_Dossiers.push_back(fd);
-    m_Inodes.push_back(inode);
+    m_Noeuds.push_back(noeud);
+    m_Montages.push_back(identite.Montage);
     return m_Dossiers.size() - 1;
+}
+
+bool CheminResolu::Memoire::AutreMontage(size_t dossier, size_t sous) const
+{
+    if (m_Montages[dossier] != 0 && m_Montages[sous] != 0)
+        return m_Montages[dossier] != m_Montages[sous];
+    // Before Linux 5.8, which gives no mount id: another file system.
+    const Noeud& haut = m_Noeuds[dossier];
+    const Noeud& bas = m_Noeuds[sous];
+    const bool connus = std::get<0>(haut) != UINT32_MAX && std::get<0>(bas) != UINT32_MAX;
+    return connus && (std::get<0>(haut) != std::get<0>(bas) || std::get<1>(haut) != std::get<1>(bas));
 }
 
 const CheminResolu::Memoire::Reponse& CheminResolu::Memoire::Cherche(size_t dossier, const std::string& nom)
 {
     auto cle = std::make_pair(dossier, nom);
     auto trouve = m_Reponses.find(cle);
+    // ".." is read in each mount apart: from a mount's root it leads to the
+    // folder the mount stands on, which is the mount's own.
     if (trouve == m_Reponses.end())
         trouve = m_Reponses.emplace(std::move(cle), nom == ".." ? Lit(dossier, nom) : Entree(dossier, nom)).first;
     return trouve->second;
@@ -101,17 +119,21 @@ const CheminResolu::Memoire::Reponse& CheminResolu::Memoire::Cherche(size_t doss
 // through one mount and then another, swapped in between, would part two
 // walks of the same document. A folder is entered through the mount the walk
 // is in, as the kernel does, while it is still the folder found first; one
-// swapped in since is not: the walk goes on in the first.
+// swapped in since is not: the walk goes on in the first. Where a file system
+// is mounted over the name in one of the two mounts, each has its own folder
+// there, as the kernel gives it: only root mounts, and no one may rename a
+// name mounted over, so it is no swap.
 CheminResolu::Memoire::Reponse CheminResolu::Memoire::Entree(size_t dossier, const std::string& nom)
 {
-    auto cle = std::make_pair(m_Inodes[dossier], nom);
+    auto cle = std::make_pair(m_Noeuds[dossier], nom);
     const auto trouve = m_Entrees.find(cle);
     if (trouve == m_Entrees.end())
         return m_Entrees.emplace(std::move(cle), Lit(dossier, nom)).first->second;
     Reponse reponse = trouve->second;
     if (reponse.sorte == Reponse::Sorte::Dossier) {
         const Reponse ici = Lit(dossier, nom);
-        if (ici.sorte == Reponse::Sorte::Dossier && MemeInode(ici.dossier, reponse.dossier))
+        if (ici.sorte == Reponse::Sorte::Dossier
+            && (MemeNoeud(ici.dossier, reponse.dossier) || ici.monte || reponse.monte))
             reponse.dossier = ici.dossier;
     }
     return reponse;
@@ -140,6 +162,7 @@ CheminResolu::Memoire::Reponse CheminResolu::Memoire::Lit(size_t dossier, const 
     if (sousDossier >= 0) {
         reponse.sorte = Reponse::Sorte::Dossier;
         reponse.dossier = Garde(sousDossier);
+        reponse.monte = AutreMontage(dossier, reponse.dossier);
         return reponse;
     }
     // O_PATH opens nothing, and with O_NOFOLLOW holds the link itself: what
@@ -155,6 +178,7 @@ CheminResolu::Memoire::Reponse CheminResolu::Memoire::Lit(size_t dossier, const 
     if (S_ISDIR(etat.st_mode)) {
         reponse.sorte = Reponse::Sorte::Dossier;
         reponse.dossier = Garde(autre);
+        reponse.monte = AutreMontage(dossier, reponse.dossier);
         return reponse;
     }
     if (S_ISLNK(etat.st_mode)) {
@@ -225,12 +249,12 @@ const CheminResolu::Memoire::Depart& CheminResolu::Memoire::Ici()
 CheminResolu::CheminResolu(const std::string& chemin)
 {
     Memoire memoire;
-    m_Erreur = Resout(chemin, memoire);
+    m_Erreur = Resout(chemin, memoire, kSautsNoyau);
 }
 
-CheminResolu::CheminResolu(const std::string& chemin, Memoire& memoire)
+CheminResolu::CheminResolu(const std::string& chemin, Memoire& memoire, int sautsMax)
 {
-    m_Erreur = Resout(chemin, memoire);
+    m_Erreur = Resout(chemin, memoire, sautsMax);
 }
 
 CheminResolu::~CheminResolu()
@@ -241,7 +265,7 @@ CheminResolu::~CheminResolu()
 
 // 0, or why the path cannot be followed. The walk keeps the folder it ends
 // in, its own descriptor on it, and the path it took.
-int CheminResolu::Resout(const std::string& chemin, Memoire& memoire)
+int CheminResolu::Resout(const std::string& chemin, Memoire& memoire, int sautsMax)
 {
     if (chemin.empty())
         return ENOENT;
@@ -255,6 +279,7 @@ int CheminResolu::Resout(const std::string& chemin, Memoire& memoire)
     std::deque<std::string> reste;
     Empile(reste, chemin);
     int sauts = 0;
+    size_t composants = 0;   // put by links
     bool finParLien = false;
     using Sorte = Memoire::Reponse::Sorte;
     while (!reste.empty()) {
@@ -271,7 +296,7 @@ int CheminResolu::Resout(const std::string& chemin, Memoire& memoire)
                 // path would lead from where someone moved it, which neither
                 // the path nor the folder's own path names.
                 if (!depuis.empty()) {
-                    if (!memoire.MemeInode(parent.dossier, depuis.back()))
+                    if (!memoire.MemeNoeud(parent.dossier, depuis.back()))
                         return EAGAIN;
                     depuis.pop_back();
                 }
@@ -294,7 +319,7 @@ int CheminResolu::Resout(const std::string& chemin, Memoire& memoire)
             m_Nom = composant;
             return Retient(memoire);
         case Sorte::Lien:
-            if (++sauts > kSautsMax)
+            if (++sauts > sautsMax)
                 return ELOOP;
             if (ici.erreur)
                 return ici.erreur;
@@ -305,7 +330,9 @@ int CheminResolu::Resout(const std::string& chemin, Memoire& memoire)
                 Entre(racine.dossier, racine.chemin);
                 depuis.clear();
             }
-            Empile(reste, ici.cible);
+            composants += Empile(reste, ici.cible);
+            if (composants > kComposantsMax)
+                return ELOOP;
             finParLien = finParLien || dernier;
             break;
         case Sorte::Dossier:

@@ -83,6 +83,7 @@ public:
             Sorte sorte = Sorte::Absent;
             int erreur = 0;        // Absent: why; Lien: why it may not be followed, or 0
             size_t dossier = 0;    // Dossier: which, in m_Dossiers
+            bool monte = false;    // Dossier: the root of a mount over the name
             std::string cible;     // Lien: where it leads
         };
         // Where a walk starts: the root, or the working folder and its path.
@@ -94,7 +95,7 @@ public:
         };
         // A folder by its device and inode, whichever mount it was reached
         // through.
-        using Inode = std::tuple<uint32_t, uint32_t, uint64_t>;
+        using Noeud = std::tuple<uint32_t, uint32_t, uint64_t>;
 
         const Reponse& Cherche(size_t dossier, const std::string& nom);
         Reponse Entree(size_t dossier, const std::string& nom);
@@ -106,30 +107,46 @@ public:
         size_t Garde(int fd);
         int Fd(size_t dossier) const { return m_Dossiers[dossier]; }
         // The same folder, through whichever mounts.
-        bool MemeInode(size_t a, size_t b) const { return m_Inodes[a] == m_Inodes[b]; }
+        bool MemeNoeud(size_t a, size_t b) const { return m_Noeuds[a] == m_Noeuds[b]; }
+        // The folder sous, found at a name in dossier, is the root of a mount
+        // over that name.
+        bool AutreMontage(size_t dossier, size_t sous) const;
 
         std::vector<int> m_Dossiers;
-        std::vector<Inode> m_Inodes;   // of each folder in m_Dossiers
+        std::vector<Noeud> m_Noeuds;          // of each folder in m_Dossiers
+        std::vector<uint64_t> m_Montages;     // of each folder in m_Dossiers: its mount, 0 where not known
         // Each folder held, by its mount, device and inode.
         std::map<std::tuple<uint64_t, uint32_t, uint32_t, uint64_t>, size_t> m_Connus;
-        // What stands at each name, by its folder whatever the mount.
-        std::map<std::pair<Inode, std::string>, Reponse> m_Entrees;
-        // The same, by the folder held: the folder a name or ".." leads to
-        // lies in the mount the walk is in.
+        // What stands at each name, read once by its folder's device and
+        // inode, whichever mount it was read through.
+        std::map<std::pair<Noeud, std::string>, Reponse> m_Entrees;
+        // What a walk goes on with, by the folder held, in its mount: the
+        // entry above with a folder found at the name entered through that
+        // mount, and ".." of that folder, which is read apart for each mount
+        // since it leaves a mount's root for the folder it is mounted on.
         std::map<std::pair<size_t, std::string>, Reponse> m_Reponses;
         Depart m_Racine, m_Ici;
     };
 
+    // The kernel's own bound on the links one path may go through.
+    static constexpr int kSautsNoyau = 40;
+    // For a walk that must tell where a path would lead however many links
+    // that takes, each read once: far more than any path goes through, and
+    // a loop still ends it.
+    static constexpr int kSautsTous = kSautsNoyau * kSautsNoyau;
+
     explicit CheminResolu(const std::string& chemin);
-    // Walked with others in memoire, which must outlive the walk only.
-    CheminResolu(const std::string& chemin, Memoire& memoire);
+    // Walked with others in memoire, which must outlive the walk only,
+    // through sautsMax links at most.
+    CheminResolu(const std::string& chemin, Memoire& memoire, int sautsMax = kSautsNoyau);
     ~CheminResolu();
     CheminResolu(const CheminResolu&) = delete;
     CheminResolu& operator=(const CheminResolu&) = delete;
 
     // False when a folder cannot be reached, a link leads nowhere or may not
-    // be followed, there are too many links, or a folder was moved while the
-    // walk was in it (EAGAIN): Erreur() tells why.
+    // be followed, the path goes through more links than sautsMax (ELOOP),
+    // or a folder was moved while the walk was in it (EAGAIN): Erreur()
+    // tells why.
     bool Ok() const { return m_Dossier >= 0; }
     int Erreur() const { return m_Erreur; }
 
@@ -147,7 +164,7 @@ public:
     static bool PermisDansDossier(int dossier, uid_t proprietaire);
 
 private:
-    int Resout(const std::string& chemin, Memoire& memoire);
+    int Resout(const std::string& chemin, Memoire& memoire, int sautsMax);
     // Makes the folder dossier of memoire, reached by chemin, the one walked.
     void Entre(size_t dossier, std::string chemin);
     int Retient(const Memoire& memoire);

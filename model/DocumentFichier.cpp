@@ -195,20 +195,23 @@ namespace {
 // two documents, never a mix. Everything is done in the folder the walk led
 // to, through its descriptor: a name swapped meanwhile for a link is
 // replaced itself, never followed.
-// trouve is where resolu led, resolu.Lieu(). cheminDocument is where the
-// document's path leads, for a save held to the rules of a save to that
-// path: it must be the same place as origine's, in a folder of the same
-// owner. It is null where the walk already ended in the very folder of
-// origine, at its name.
+// trouve is where resolu led, resolu.Lieu(). juge is the place held to the
+// rules of a save to the document's path: its folder path and name must be
+// origine's, in a folder of the same owner. It is trouve itself for a save
+// to a path that names the document (Sauvegarder, or Sauvegarder Sous... to
+// the path the document's path led to), where the document's path leads now
+// when trouve is that very folder reached another way, and null where the
+// walk already ended in the very folder of origine, at its name, or for
+// another file, whose origine is not known.
 bool Ecrit(const CheminResolu& resolu, const CheminResolu::Emplacement& trouve, CTableau& tableau,
-           Origine* origine, const CheminResolu::Emplacement* cheminDocument)
+           Origine* origine, const CheminResolu::Emplacement* juge)
 {
     // "." is a path that names a folder.
     if (!resolu.Ok() || resolu.Nom() == ".")
         return false;
     Origine ici{trouve, {}};
     const bool connue = origine && origine->Connue();
-    if (connue && cheminDocument && !cheminDocument->MemeEndroit(origine->lieu))
+    if (connue && juge && !juge->MemeEndroit(origine->lieu))
         return false;
     const int dossier = resolu.Dossier();
     const char* nom = resolu.Nom().c_str();
@@ -316,8 +319,13 @@ bool EcrireFichierSous(const std::string& chemin, const std::string& document, C
         // folder), as Save would refuse, nor by swapping his link between
         // the two walks. The folders are compared, not their paths, which
         // differ from one mount to another: the save is then held to the
-        // rules of a save to the document's path, which led there.
-        const CheminResolu sien(document, memoire);
+        // rules of a save to the document's path, which led there. The
+        // document's path is followed through as many links as it takes,
+        // each read once: his chain of links, which the path chosen goes
+        // through within the kernel's bound and the document's path, through
+        // links of her own, beyond it, must not make her document's own
+        // file pass for another.
+        const CheminResolu sien(document, memoire, CheminResolu::kSautsTous);
         // A folder on the document's path was moved while it was walked:
         // where that path leads cannot be told.
         if (!sien.Ok() && sien.Erreur() == EAGAIN)
@@ -332,7 +340,7 @@ bool EcrireFichierSous(const std::string& chemin, const std::string& document, C
     }
     // Another file.
     Origine autre;
-    if (!Ecrit(resolu, ici, tableau, &autre, &ici))
+    if (!Ecrit(resolu, ici, tableau, &autre, nullptr))
         return false;
     origine = autre;
     return true;

@@ -71,15 +71,24 @@ bool EcrireFichier(const std::string& chemin, CTableau& tableau, Origine* origin
 
 // Sauvegarder Sous...: writes tableau to chemin as EcrireFichier does, for
 // the document whose path is document (empty: none yet) and which was read
-// or last saved at origine. Where the walk ends in the very folder the
-// document was read or last saved in, of the same owner, at its name, it
-// saves there as a save to the document's path would if that led there;
-// this comes first. Otherwise, to the document's own file, however spelt,
-// the save is held to the rules of a save to the document's path: leading to
-// the folder path and name the document's path led to, or to the folder and
-// name the document's path leads to now (both walked together, each link
-// read once for both, through whichever mount, so that no link swapped
-// meanwhile parts them). To another file it saves. After a save origine
+// or last saved at origine. document is expected absolute, as the window
+// keeps it; a relative one is walked from the working folder of the moment.
+// Where the walk ends in the very folder the document was read or last
+// saved in, of the same owner, at its name, it saves there as a save to the
+// document's path would if that led there; this comes first. Otherwise, to
+// the document's own file, however spelt, the save is held to the rules of a
+// save to the document's path: leading to the folder path and name the
+// document's path led to, or to the folder and name the document's path
+// leads to now. Both paths are walked together, each link read once for
+// both, through whichever mount, so that no link swapped meanwhile parts
+// them; the document's path is followed through as many links as it takes,
+// beyond the kernel's bound, so that a chain of links that the chosen path
+// goes through within it still tells the document's own file. Refused too:
+// where the walk of the document's path meets a folder moved while it was
+// walked (where it leads cannot be told), and where the document's path,
+// spelt out, reaches another folder than the chosen path does (a working
+// folder moved meanwhile). To another file it saves, also where the
+// document's path leads nowhere (a loop of links). After a save origine
 // holds where chemin led and the file saved; after a failure it is left as
 // it was.
 bool EcrireFichierSous(const std::string& chemin, const std::string& document, CTableau& tableau, Origine& origine);

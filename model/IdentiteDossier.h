@@ -12,11 +12,4 @@ struct IdentiteDossier {
     uint64_t Inode = 0;
 
     static IdentiteDossier De(int fd);
-
-    // Never the same where either is not known.
-    bool Meme(const IdentiteDossier& autre) const
-    {
-        return Connue && autre.Connue && Montage == autre.Montage && Majeur == autre.Majeur
-            && Mineur == autre.Mineur && Inode == autre.Inode;
-    }
 };

@@ -35,7 +35,8 @@ namespace {
 
 // The team's folder G, root's, holds Alice's folder p, which the team may
 // write, with her document, and her empty folder x; her link "lien" to G
-// stands beside G. Root may bind G at B too.
+// stands beside G, reached through her links l1 -> l2 -> lien too. Root may
+// bind G at B too.
 class SauvegardeSous : public DossierPartage {
 protected:
     void SetUp() override
@@ -59,7 +60,10 @@ protected:
         ASSERT_EQ(::chmod(fichier.c_str(), 0660), 0);
         const fs::path lien = dossier / "lien";
         fs::create_directory_symlink(equipe, lien);
-        ASSERT_EQ(::lchown(lien.c_str(), kAlice, kAlice), 0);
+        fs::create_directory_symlink("lien", dossier / "l2");
+        fs::create_directory_symlink("l2", dossier / "l1");
+        for (const char* sien : {"lien", "l2", "l1"})
+            ASSERT_EQ(::lchown((dossier / sien).c_str(), kAlice, kAlice), 0);
     }
     void TearDown() override
     {
@@ -259,6 +263,19 @@ void PrintTo(const CasLieu& c, std::ostream* os) { *os << c.nom; }
 
 class LieuTest : public SauvegardeSous, public ::testing::WithParamInterface<CasLieu> {};
 
+// His chain of links c1 -> ... -> cn in the team's folder, n set before, that
+// ends at what $fin names: with one more link in the place of hers, "G/p"
+// goes through n + 1 links, and "l1/p" through three more.
+#define SA_CHAINE \
+    " && ln -s \"$fin\" c$n && while [ $n -gt 1 ]; do ln -s c$n c$((n - 1)); n=$((n - 1)); done"
+// His chain in the place of her folder, ending at a folder of his.
+#define SA_CHAINE_DOSSIER "mv p p.old && mkdir -m 2777 bx && fin=$PWD/bx" SA_CHAINE " && ln -s c1 p"
+// His chain in the place of her document, ending at a file of his that
+// anyone may write.
+#define SA_CHAINE_FICHIER                                                                                    \
+    "mkdir -m 2777 bx && echo sien > bx/sien.trd && chmod 0666 bx/sien.trd && mv p/doc.trd p/doc.old"        \
+    " && fin=$PWD/bx/sien.trd" SA_CHAINE " && ln -s ../c1 p/doc.trd"
+
 } // namespace
 
 TEST_P(LieuTest, SavesInTheFolderItWasReadInOnly)
@@ -317,5 +334,35 @@ INSTANTIATE_TEST_SUITE_P(
                 "mkdir ../ailleurs && ln -sfn ailleurs ../lien && mv p p.old && mkdir -m 2775 p"
                 " && chown 1001:1005 p && echo sien > p/doc.trd && chown 1002:1002 p/doc.trd"
                 " && chmod 0666 p/doc.trd",
-                "G/p/doc.trd", nullptr, "lien/p/doc.trd"}),
+                "G/p/doc.trd", nullptr, "lien/p/doc.trd"},
+        // Read through her three links, his chain in the place of her folder
+        // or of her document: "G/p/doc.trd" goes through 38 to 40 links, as
+        // many as the kernel follows, and the document's own path through
+        // 41 to 43. Still her document's path, however many links it takes.
+        CasLieu{"HisChainOf38ForHerFolderReadThroughHerLinks", kBernard, "n=37 && " SA_CHAINE_DOSSIER,
+                "G/p/doc.trd", nullptr, "l1/p/doc.trd"},
+        CasLieu{"HisChainOf39ForHerFolderReadThroughHerLinks", kBernard, "n=38 && " SA_CHAINE_DOSSIER,
+                "G/p/doc.trd", nullptr, "l1/p/doc.trd"},
+        CasLieu{"HisChainOf40ForHerFolderReadThroughHerLinks", kBernard, "n=39 && " SA_CHAINE_DOSSIER,
+                "G/p/doc.trd", nullptr, "l1/p/doc.trd"},
+        CasLieu{"HisChainOf40ForHerFolderThroughAnotherMount", kBernard, "n=39 && " SA_CHAINE_DOSSIER,
+                "B/p/doc.trd", nullptr, "l1/p/doc.trd"},
+        CasLieu{"HisChainOf38ForHerDocumentReadThroughHerLinks", kBernard, "n=37 && " SA_CHAINE_FICHIER,
+                "G/p/doc.trd", nullptr, "l1/p/doc.trd"},
+        CasLieu{"HisChainOf40ForHerDocumentReadThroughHerLinks", kBernard, "n=39 && " SA_CHAINE_FICHIER,
+                "G/p/doc.trd", nullptr, "l1/p/doc.trd"},
+        // While his chain stands, wherever her document's path does not lead
+        // takes the save: her folder where it now stands, however spelt, her
+        // other folder, her folder beside his chain.
+        CasLieu{"HerFolderAsideFromHisChain", kBernard, "n=39 && " SA_CHAINE_DOSSIER, "G/p.old/doc.trd",
+                "G/p.old/doc.trd", "l1/p/doc.trd"},
+        CasLieu{"HerFolderAsideFromHisChainThroughHerLinks", kBernard, "n=39 && " SA_CHAINE_DOSSIER,
+                "l1/p.old/doc.trd", "G/p.old/doc.trd", "l1/p/doc.trd"},
+        CasLieu{"HerOtherFolderWhileHisChainStands", kBernard, "n=39 && " SA_CHAINE_DOSSIER, "l1/x/doc.trd",
+                "G/x/doc.trd", "l1/p/doc.trd"},
+        CasLieu{"HerFolderBesideHisChainForHerDocument", kBernard, "n=39 && " SA_CHAINE_FICHIER,
+                "l1/p/autre.trd", "G/p/autre.trd", "l1/p/doc.trd"},
+        // Her own links made a loop: her document's path leads nowhere, and
+        // the save goes where she chose.
+        CasLieu{"HerLinksMadeALoop", 0, "ln -sfn l1 ../lien", "G/x/doc.trd", "G/x/doc.trd", "l1/p/doc.trd"}),
     [](const auto& info) { return std::string(info.param.nom); });
