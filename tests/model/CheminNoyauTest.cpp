@@ -245,8 +245,8 @@ protected:
                                              std::pair{Ordre::Retour, "after the rows below it"}}) {
             const Lieu marche = MarcheDans(ordre, i, relatif);
             if (!(marche == noyau))
-                ADD_FAILURE() << chemin << (relatif ? " (from the fixture's folder)" : "") << ", walked " << comment << ":\n  kernel: " << noyau
-                              << "\n  walk:   " << marche;
+                ADD_FAILURE() << chemin << (relatif ? " (from the fixture's folder)" : "") << ", walked " << comment
+                              << ":\n  kernel: " << noyau << "\n  walk:   " << marche;
         }
     }
 
