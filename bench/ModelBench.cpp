@@ -1,6 +1,7 @@
 // Recalculation of full default-size grids (500 x 50) and of the formula evaluator.
 #include "bench/GrilleFormes.h"
 #include "model/CTableau.h"
+#include "model/CheminResolu.h"
 #include "model/DocumentFichier.h"
 #include "model/FormuleCompilee.h"
 #include "model/RegistreCellules.h"
@@ -271,6 +272,66 @@ void BM_EcrireFichierFormes(benchmark::State& state)
     std::filesystem::remove_all(dossier);
 }
 BENCHMARK(BM_EcrireFichierFormes)->Unit(benchmark::kMillisecond);
+
+// A small document reached through three links and "..", as a person who
+// keeps links to the team's folder opens it: the path's walk is most of
+// what opening or saving it costs.
+class DocumentParLiens {
+public:
+    DocumentParLiens()
+    {
+        namespace fs = std::filesystem;
+        fs::remove_all(m_Dossier);
+        fs::create_directories(m_Dossier / "G" / "p");
+        fs::create_directory_symlink(m_Dossier / "G", m_Dossier / "g");
+        fs::create_directory_symlink("g", m_Dossier / "l2");
+        fs::create_directory_symlink("l2", m_Dossier / "l1");
+        CTableau tableau;
+        tableau.InitTableau(2, 2, 20, 80);
+        DocumentFichier::EcrireFichier(Chemin("G/p/doc.trd"), tableau);
+    }
+    ~DocumentParLiens() { std::filesystem::remove_all(m_Dossier); }
+    std::string Chemin(const char* nom) const { return (m_Dossier / nom).string(); }
+    std::string Document() const { return Chemin("l1/p/../p/doc.trd"); }
+
+private:
+    std::filesystem::path m_Dossier = std::filesystem::temp_directory_path() / "tridalo_bench_liens";
+};
+
+void BM_CheminParLiens(benchmark::State& state)
+{
+    const DocumentParLiens document;
+    const std::string chemin = document.Document();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheminResolu(chemin).Ok());
+}
+BENCHMARK(BM_CheminParLiens)->Unit(benchmark::kMicrosecond);
+
+void BM_LitParLiens(benchmark::State& state)
+{
+    const DocumentParLiens document;
+    const std::string chemin = document.Document();
+    std::string octets;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DocumentFichier::LireFichier(chemin, octets));
+}
+BENCHMARK(BM_LitParLiens)->Unit(benchmark::kMicrosecond);
+
+// Sauvegarder Sous... to another file of the same folder: both paths walked.
+void BM_EcrireSousParLiens(benchmark::State& state)
+{
+    const DocumentParLiens document;
+    std::string octets;
+    const DocumentFichier::Lecture lecture = DocumentFichier::Lit(document.Document(), octets);
+    CTableau tableau;
+    tableau.InitTableau(2, 2, 20, 80);
+    const std::string autre = document.Chemin("l1/p/autre.trd");
+    for (auto _ : state) {
+        DocumentFichier::Origine origine = lecture.origine;
+        benchmark::DoNotOptimize(DocumentFichier::EcrireFichierSous(autre, document.Document(), tableau, origine));
+    }
+}
+BENCHMARK(BM_EcrireSousParLiens)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
