@@ -274,8 +274,12 @@ protected:
             *dialogue = choix;
         ASSERT_TRUE(AttendClavier(x.get(), choix, kAttente))
             << "the chooser does not take the keys; " << EcranDe(x.get(), programme.processId());
-        // The file name field has the keys, its proposed name selected.
-        const std::string tape = Developpe(chemin).toStdString();
+        // It shows and takes the keys before it has selected its proposed
+        // name in the file name field, over which the path is typed: typed
+        // once the program waits for events again.
+        ASSERT_TRUE(Oisif(programme.processId(), kAttente))
+            << "the program does not wait for events; " << EcranDe(x.get(), programme.processId());
+        tape = Developpe(chemin).toStdString();
         ASSERT_TRUE(Tape(x.get(), tape)) << tape;
         Frappe(x.get(), XK_Return);
     }
@@ -314,23 +318,51 @@ protected:
     // kAttente: the error window, set in *erreur, or fait() true. Where a
     // file stands at the name, the chooser first asks whether to replace it,
     // and she answers Oui.
+    //
+    // A chooser that handled every key sent to it and still stands lost some
+    // of them on the way (the path or the Return): the path is typed again
+    // over the whole field, and so is the answer to a question that stands.
     void AttendIssue(Window dialogue, const std::function<bool()>& fait, Window* erreur)
     {
         const qint64 pid = programme.processId();
         const Window racine = DefaultRootWindow(x.get());
-        bool repondu = false;
-        QElapsedTimer attente;
+        QElapsedTimer attente, frappe;
         attente.start();
+        frappe.start();
+        Window repondue = 0;
         while (!(*erreur = FenetreDe(x.get(), racine, pid, "Tridalo")) && !fait() && attente.elapsed() < kAttente) {
-            const Window question = repondu ? 0 : FenetreDe(x.get(), racine, pid, "Sauvegarder Sous...", dialogue);
-            if (question) {
+            const Window question = FenetreDe(x.get(), racine, pid, "Sauvegarder Sous...", dialogue);
+            // Long enough after the last key for a button's animated click.
+            const bool calme = frappe.elapsed() > 1000;
+            if (question && (question != repondue || (calme && Oisif(pid, 1000)))) {
+                if (question == repondue)
+                    ++relances;
                 ASSERT_TRUE(AttendClavier(x.get(), question, kAttente)) << "the question does not take the keys";
                 Frappe(x.get(), XK_o);
-                repondu = true;
+                repondue = question;
+                frappe.restart();
+            } else if (!question && calme && relances < kRelances
+                       && Montree(x.get(), dialogue, pid, "Sauvegarder Sous...") && Oisif(pid, 1000)
+                       && Montree(x.get(), dialogue, pid, "Sauvegarder Sous...")
+                       && !FenetreDe(x.get(), racine, pid, "Sauvegarder Sous...", dialogue)
+                       && AttendClavier(x.get(), dialogue, 0)) {
+                ++relances;
+                Touche(x.get(), XK_Control_L, true);
+                Frappe(x.get(), XK_a);
+                Touche(x.get(), XK_Control_L, false);
+                ASSERT_TRUE(Tape(x.get(), tape)) << tape;
+                Frappe(x.get(), XK_Return);
+                frappe.restart();
             }
             QTest::qWait(20);
         }
     }
+
+    // Keys typed again where the program had handled them and did not act:
+    // lost on the way.
+    static constexpr int kRelances = 3;
+    int relances = 0;
+    std::string tape;   // the path typed into the chooser
 
     static inline std::unique_ptr<QTemporaryDir> installe;
     static inline QString copie;
@@ -590,12 +622,14 @@ TEST_P(ProgrammeReelSousEchange, SavesNothingWhereHeReadsWhileHeSwapsHisLink)
             ++echappees;
             break;
         }
-        ASSERT_TRUE(erreur) << "neither refused nor written; " << EcranDe(x.get(), pid);
+        ASSERT_TRUE(erreur) << "neither refused nor written (" << relances << " keys typed again); "
+                            << EcranDe(x.get(), pid);
         ASSERT_NO_FATAL_FAILURE(FermeErreur(erreur));
     }
     EXPECT_TRUE(echangeur->Tourne()) << "his process stopped exchanging his links";
     echangeur->Arrete();
-    std::cout << "[          ] " << essais << " tries, " << echappees << " wrote where he reads\n";
+    std::cout << "[          ] " << essais << " tries, " << echappees << " wrote where he reads, " << relances
+              << " keys typed again\n";
     EXPECT_EQ(echappees, 0) << "try " << essais << " wrote where he reads: " << laissee;
     if (echappees == 0) {
         EXPECT_GE(essais, 5) << "too few tries for the race to show";

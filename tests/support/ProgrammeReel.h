@@ -166,6 +166,17 @@ inline Window AttendFenetre(Display* x, qint64 pid, const char* titre, int ms, W
     return w;
 }
 
+// Whether window w is still on screen as a window of process pid titled
+// titre, where at most one other has that title (a chooser and its
+// question): found from the root, since asking a window that is gone about
+// itself is an error that ends the program asking.
+inline bool Montree(Display* x, Window w, qint64 pid, const char* titre)
+{
+    const Window racine = DefaultRootWindow(x);
+    const Window premiere = FenetreDe(x, racine, pid, titre);
+    return premiere == w || (premiere && FenetreDe(x, racine, pid, titre, premiere) == w);
+}
+
 // True once window w, or one inside it, has the keyboard, within ms: a window
 // shows before it takes the keys, and keys sent meanwhile go elsewhere.
 inline bool AttendClavier(Display* x, Window w, int ms)
@@ -187,6 +198,29 @@ inline bool AttendClavier(Display* x, Window w, int ms)
             if (enfants)
                 XFree(enfants);
             f = parent == racine ? 0 : parent;
+        }
+        QTest::qWait(20);
+    } while (attente.elapsed() < ms);
+    return false;
+}
+
+// True once process pid waits for events in its event loop, at two looks a
+// fifth of a second apart, within ms: it has then handled what the X server
+// sent it before. A program busy, waiting to be run or stuck elsewhere shows
+// another state, or another place where its main thread waits.
+inline bool Oisif(qint64 pid, int ms)
+{
+    const auto attendEvenements = [pid] {
+        QFile etat(QStringLiteral("/proc/%1/wchan").arg(pid));
+        return etat.open(QIODevice::ReadOnly) && etat.readAll().contains("poll");
+    };
+    QElapsedTimer attente;
+    attente.start();
+    do {
+        if (attendEvenements()) {
+            QTest::qWait(200);
+            if (attendEvenements())
+                return true;
         }
         QTest::qWait(20);
     } while (attente.elapsed() < ms);
