@@ -211,8 +211,20 @@ inline bool AttendClavier(Display* x, Window w, int ms)
 inline bool Oisif(qint64 pid, int ms)
 {
     const auto attendEvenements = [pid] {
-        QFile etat(QStringLiteral("/proc/%1/wchan").arg(pid));
-        return etat.open(QIODevice::ReadOnly) && etat.readAll().contains("poll");
+        QFile ou(QStringLiteral("/proc/%1/wchan").arg(pid));
+        if (!ou.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray attente = ou.readAll();
+        if (attente.contains("poll"))
+            return true;
+        // A kernel that does not tell where its tasks wait says 0: asleep
+        // is then all that can be known.
+        QFile etat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (attente != "0" || !etat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray ligne = etat.readAll();
+        const qsizetype fin = ligne.lastIndexOf(')');
+        return fin >= 0 && ligne.mid(fin + 2, 1) == "S";
     };
     QElapsedTimer attente;
     attente.start();
