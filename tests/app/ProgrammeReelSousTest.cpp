@@ -27,6 +27,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/mount.h>
@@ -41,19 +42,56 @@
 
 namespace {
 
+// What the one who remakes her place puts there once the program has opened
+// her document.
+enum class Refait {
+    Dossier,           // "a" moved aside to "a.old", a folder made in its place
+    SonLien,           // "a" moved aside, his link to his folder bx, that anyone may write, in its place
+    SaChaine,          // "a" moved aside, his chain of kChaine links more to bx in its place
+    SaChaineFichier,   // her document moved aside to "doc.old" in "a", which she lets others write, and
+                       // his chain of kChaine links more to his file bx/sien.trd, that anyone may write, in its place
+};
+
+constexpr const char* kOuvert = "{D}/a/doc.trd";   // the path the program opens
+
 struct CasSousReel {
     const char* nom;
     uid_t utilisateur;   // runs the program and owns the document: root or Alice
-    uid_t refait;        // made the document's folder "a" again: Bernard, or the owner herself
-    const char* chemin;  // typed into the chooser, which opens in "a"; {D} is the folder that holds "a"
-    bool ecrit;          // the save goes into the folder made again
-    bool sonLien = false;   // he puts his link to a folder of his own, that anyone may write, in the place of "a"
+    uid_t refait;        // remade her place: Bernard, or the owner herself
+    const char* chemin;  // typed into the chooser, which opens in the document's folder; {D} is the folder that
+                         // holds "a"
+    bool ecrit;          // the save is written at chemin
+    Refait place = Refait::Dossier;
+    // The document's path as the window keeps it, which she gave it by a
+    // first save; {D}/l1 is D through her three links l1 -> l2 -> l3 -> D.
+    const char* ouvert = kOuvert;
 };
 void PrintTo(const CasSousReel& c, std::ostream* os) { *os << c.nom; }
 
-// A document with 7 in B1, and what it holds once 42 is entered in A1.
+// His links after the first of his chain: the chain takes 39 of the 40 links
+// the kernel follows in a path, so that the document's path, which spends
+// three more of her own before it, leads nowhere (ELOOP) while D/a/doc.trd
+// still reaches his folder.
+constexpr int kChaine = 38;
+
+// The shell commands that make his chain premier -> c1 -> ... -> cN -> cible,
+// run in D, where premier names c1 as versC1.
+std::string Chaine(const std::string& premier, const std::string& versC1, const std::string& cible)
+{
+    std::string commandes = " && ln -s " + versC1 + " " + premier;
+    for (int i = 1; i < kChaine; ++i)
+        commandes += " && ln -s c" + std::to_string(i + 1) + " c" + std::to_string(i);
+    return commandes + " && ln -s " + cible + " c" + std::to_string(kChaine);
+}
+
+// A document with 7 in B1, and what it holds once a1 is entered in A1.
 const std::string kAvant = Octets().Entete(1, 2).Int32(0).Nombre("7", 7).Options(1, 1, 1, 1, 1).s;
-const std::string kApres = Octets().Entete(1, 2).Nombre("42", 42).Nombre("7", 7).Options(1, 1, 1, 1, 1).s;
+std::string Apres(const std::string& a1)
+{
+    // The number as the program reads the text entered.
+    return Octets().Entete(1, 2).Nombre(a1, std::stod(a1)).Nombre("7", 7).Options(1, 1, 1, 1, 1).s;
+}
+const std::string kApres = Apres("42");
 
 std::string Lu(const QString& chemin)
 {
@@ -99,10 +137,11 @@ QImage MessageMontre(const std::string& message)
 
 } // namespace
 
-// A folder D that the users share (anyone may make and remove folders in it)
-// holds the owner's folder "a" with her document and her link "lien" to it.
-// The program opens D/a/doc.trd in a process of its own, as its owner, with a
-// home folder of her own; no window manager runs.
+// A folder D that the users share (anyone may make and remove folders in it;
+// not sticky, so that each follows the others' links) holds the owner's
+// folder "a" with her document, her link "lien" to it and her links
+// l1 -> l2 -> l3 -> D. The program opens D/a/doc.trd in a process of its own,
+// as its owner, with a home folder of her own; no window manager runs.
 class ProgrammeReelOuvert : public ::testing::Test {
 protected:
     // The program the users run: a copy of the built one in a folder anyone
@@ -134,8 +173,11 @@ protected:
         ASSERT_TRUE(Donne(Chemin("a"), utilisateur, 0755));
         ASSERT_TRUE(Ecrit(Chemin("a/doc.trd"), kAvant));
         ASSERT_TRUE(Donne(Chemin("a/doc.trd"), utilisateur, 0644));
-        ASSERT_TRUE(QFile::link("a", Chemin("lien")));
-        ASSERT_EQ(::lchown(QFile::encodeName(Chemin("lien")).constData(), utilisateur, utilisateur), 0);
+        for (const auto& [nom, cible] : {std::pair<QString, QString>{"lien", "a"}, {"l1", "l2"}, {"l2", "l3"},
+                                         {"l3", dossier.path()}}) {
+            ASSERT_TRUE(QFile::link(cible, Chemin(nom)));
+            ASSERT_EQ(::lchown(QFile::encodeName(Chemin(nom)).constData(), utilisateur, utilisateur), 0);
+        }
 
         QProcessEnvironment environnement = EnvironnementDe(maison.path());
         ASSERT_TRUE(QDir(maison.path()).mkdir("run"));
@@ -165,6 +207,10 @@ protected:
         ASSERT_TRUE(cadre) << "no frame shown";
         ASSERT_EQ(QFileInfo(QString("/proc/%1").arg(programme.processId())).ownerId(), utilisateur)
             << "the program does not run as its user";
+        // The characteristics window shows with the document's window, once
+        // the document is read: on a busy machine, well after the frame.
+        ASSERT_TRUE(AttendFenetre(x.get(), programme.processId(), "Caracteristiques", kAttente))
+            << "no document shown; " << EcranDe(x.get(), programme.processId());
         FermeFenetresDuDemarrage(x.get(), programme.processId(), 10000);
         XSetInputFocus(x.get(), cadre, RevertToParent, CurrentTime);
         XFlush(x.get());
@@ -184,6 +230,20 @@ protected:
     }
 
     QString Chemin(const QString& nom) const { return dossier.filePath(nom); }
+
+    // The file at chemin, links followed; 0 where none stands. A save puts
+    // a new file in the place of the old one.
+    static ino_t Inode(const QString& chemin)
+    {
+        struct stat etat {};
+        return ::stat(QFile::encodeName(chemin).constData(), &etat) == 0 ? etat.st_ino : 0;
+    }
+
+    // A path of a case, {D} the folder that holds "a", {B} the same bound at B.
+    QString Developpe(const char* chemin) const
+    {
+        return QString::fromLatin1(chemin).replace("{D}", dossier.path()).replace("{B}", ailleurs.path());
+    }
 
     // Root binds D at B, another folder that anyone may enter.
     void LieAilleurs()
@@ -209,16 +269,100 @@ protected:
         Frappe(x.get(), XK_Up);
         Frappe(x.get(), XK_Return);
         const Window choix = AttendFenetre(x.get(), programme.processId(), "Sauvegarder Sous...", kAttente);
-        ASSERT_TRUE(choix) << "no chooser shown";
+        ASSERT_TRUE(choix) << "no chooser shown; " << EcranDe(x.get(), programme.processId());
         if (dialogue)
             *dialogue = choix;
-        ASSERT_TRUE(AttendClavier(x.get(), choix, kAttente)) << "the chooser does not take the keys";
-        // The file name field has the keys, its proposed name selected.
-        const std::string tape =
-            QString::fromLatin1(chemin).replace("{D}", dossier.path()).replace("{B}", ailleurs.path()).toStdString();
+        ASSERT_TRUE(AttendClavier(x.get(), choix, kAttente))
+            << "the chooser does not take the keys; " << EcranDe(x.get(), programme.processId());
+        // It shows and takes the keys before it has selected its proposed
+        // name in the file name field, over which the path is typed: typed
+        // once the program waits for events again.
+        ASSERT_TRUE(Oisif(programme.processId(), kAttente))
+            << "the program does not wait for events; " << EcranDe(x.get(), programme.processId());
+        tape = Developpe(chemin).toStdString();
         ASSERT_TRUE(Tape(x.get(), tape)) << tape;
         Frappe(x.get(), XK_Return);
     }
+
+    // The frame takes the keys again, as the user would click it once a
+    // window of the program went: without a window manager, no one gives them
+    // back.
+    void RendClavier()
+    {
+        XSetInputFocus(x.get(), cadre, RevertToParent, CurrentTime);
+        XFlush(x.get());
+        ASSERT_TRUE(AttendClavier(x.get(), cadre, kAttente))
+            << "the frame does not take the keys again; " << EcranDe(x.get(), programme.processId());
+    }
+
+    // She enters 42 in A1 and saves her document to its own file spelt as
+    // chemin, and the window keeps that spelling as the document's path:
+    // opening keeps the folder's path with its links resolved. A1 is then
+    // selected again: what she types next there follows the 42.
+    void GardeSous(const char* chemin)
+    {
+        const QString document = Chemin("a/doc.trd");
+        const ino_t lu = Inode(document);
+        ASSERT_TRUE(Tape(x.get(), "42"));
+        Frappe(x.get(), XK_Return);
+        Frappe(x.get(), XK_Up);
+        Window dialogue = 0, erreur = 0;
+        ASSERT_NO_FATAL_FAILURE(SauvegarderSous(chemin, &dialogue));
+        ASSERT_NO_FATAL_FAILURE(AttendIssue(dialogue, [&] { return Inode(document) != lu; }, &erreur));
+        ASSERT_EQ(Lu(document), kApres) << "her document was not saved as " << chemin << "; "
+                                         << EcranDe(x.get(), programme.processId());
+        ASSERT_NO_FATAL_FAILURE(RendClavier());
+    }
+
+    // What follows the Return that closed the chooser dialogue, within
+    // kAttente: the error window, set in *erreur, or fait() true. Where a
+    // file stands at the name, the chooser first asks whether to replace it,
+    // and she answers Oui.
+    //
+    // A chooser that handled every key sent to it and still stands lost some
+    // of them on the way (the path or the Return): the path is typed again
+    // over the whole field, and so is the answer to a question that stands.
+    void AttendIssue(Window dialogue, const std::function<bool()>& fait, Window* erreur)
+    {
+        const qint64 pid = programme.processId();
+        const Window racine = DefaultRootWindow(x.get());
+        QElapsedTimer attente, frappe;
+        attente.start();
+        frappe.start();
+        Window repondue = 0;
+        while (!(*erreur = FenetreDe(x.get(), racine, pid, "Tridalo")) && !fait() && attente.elapsed() < kAttente) {
+            const Window question = FenetreDe(x.get(), racine, pid, "Sauvegarder Sous...", dialogue);
+            // Long enough after the last key for a button's animated click.
+            const bool calme = frappe.elapsed() > 1000;
+            if (question && (question != repondue || (calme && Oisif(pid, 1000)))) {
+                if (question == repondue)
+                    ++relances;
+                ASSERT_TRUE(AttendClavier(x.get(), question, kAttente)) << "the question does not take the keys";
+                Frappe(x.get(), XK_o);
+                repondue = question;
+                frappe.restart();
+            } else if (!question && calme && relances < kRelances
+                       && Montree(x.get(), dialogue, pid, "Sauvegarder Sous...") && Oisif(pid, 1000)
+                       && Montree(x.get(), dialogue, pid, "Sauvegarder Sous...")
+                       && !FenetreDe(x.get(), racine, pid, "Sauvegarder Sous...", dialogue)
+                       && AttendClavier(x.get(), dialogue, 0)) {
+                ++relances;
+                Touche(x.get(), XK_Control_L, true);
+                Frappe(x.get(), XK_a);
+                Touche(x.get(), XK_Control_L, false);
+                ASSERT_TRUE(Tape(x.get(), tape)) << tape;
+                Frappe(x.get(), XK_Return);
+                frappe.restart();
+            }
+            QTest::qWait(20);
+        }
+    }
+
+    // Keys typed again where the program had handled them and did not act:
+    // lost on the way.
+    static constexpr int kRelances = 3;
+    int relances = 0;
+    std::string tape;   // the path typed into the chooser
 
     static inline std::unique_ptr<QTemporaryDir> installe;
     static inline QString copie;
@@ -232,7 +376,22 @@ protected:
 
 class ProgrammeReelSous : public ProgrammeReelOuvert, public ::testing::WithParamInterface<CasSousReel> {
 protected:
-    void SetUp() override { Ouvre(GetParam().utilisateur); }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Ouvre(GetParam().utilisateur));
+        if (std::string(GetParam().ouvert) != kOuvert) {
+            ASSERT_NO_FATAL_FAILURE(GardeSous(GetParam().ouvert));
+        }
+    }
+
+    // What stands where he reads, to be compared before and after the save.
+    std::string ChezLui(Refait place) const
+    {
+        if (place == Refait::SaChaineFichier)
+            return "bx: " + Noms(Chemin("bx")) + ", sien.trd: " + Lu(Chemin("bx/sien.trd"));
+        // His folder, or the one remade, through whatever stands at "a".
+        return "a: " + Noms(Chemin("a"));
+    }
 };
 
 // The user enters 42 in the document, chooses Sauvegarder Sous... from the
@@ -243,28 +402,49 @@ protected:
 TEST_P(ProgrammeReelSous, SavesTheDocumentsOwnFileOnlyInAFolderItsOwnerMadeAgain)
 {
     const CasSousReel& c = GetParam();
-    const std::string refaire = "cd " + QFile::encodeName(dossier.path()).toStdString()
-        + " && mv a a.old"
-        + (c.sonLien ? " && mkdir -m 2777 bx && ln -s \"$PWD/bx\" a"
-                     : " && mkdir a" + std::string(c.refait == c.utilisateur ? "" : " && chmod 0777 a"));
+    std::string refaire = "cd " + QFile::encodeName(dossier.path()).toStdString();
+    switch (c.place) {
+    case Refait::Dossier:
+        refaire += " && mv a a.old && mkdir a" + std::string(c.refait == c.utilisateur ? "" : " && chmod 0777 a");
+        break;
+    case Refait::SonLien:
+        refaire += " && mv a a.old && mkdir -m 2777 bx && ln -s \"$PWD/bx\" a";
+        break;
+    case Refait::SaChaine:
+        refaire += " && mv a a.old && mkdir -m 2777 bx" + Chaine("a", "c1", "\"$PWD/bx\"");
+        break;
+    case Refait::SaChaineFichier:
+        // She lets the others write in her folder.
+        ASSERT_TRUE(Donne(Chemin("a"), c.utilisateur, 0777));
+        refaire += " && mkdir -m 0777 bx && printf sien > bx/sien.trd && chmod 0666 bx/sien.trd"
+                   " && mv a/doc.trd a/doc.old"
+            + Chaine("a/doc.trd", "../c1", "\"$PWD/bx/sien.trd\"");
+        break;
+    }
     ASSERT_EQ(CommandeDe(c.refait, {}, refaire), 0);
     const qint64 pid = programme.processId();
+    const std::string chezLui = ChezLui(c.place);
+    // Her document where it now stands, and what it holds.
+    const QString sien = Chemin(c.place == Refait::SaChaineFichier ? "a/doc.old" : "a.old/doc.trd");
+    const std::string sienAvant = Lu(sien);
+    const QString fait = Developpe(c.chemin);
+    const ino_t faitAvant = Inode(fait);
 
     ASSERT_TRUE(Tape(x.get(), "42"));
     Frappe(x.get(), XK_Return);
-    ASSERT_NO_FATAL_FAILURE(SauvegarderSous(c.chemin));
+    Window dialogue = 0;
+    ASSERT_NO_FATAL_FAILURE(SauvegarderSous(c.chemin, &dialogue));
 
-    const QString fait = Chemin("a/doc.trd");
+    Window erreur = 0;
     if (c.ecrit) {
-        QElapsedTimer attente;
-        attente.start();
-        while (Lu(fait) != kApres && attente.elapsed() < kAttente)
-            QTest::qWait(50);
-        EXPECT_EQ(Lu(fait), kApres);
-        EXPECT_EQ(FenetreDe(x.get(), DefaultRootWindow(x.get()), pid, "Tridalo"), Window(0));
+        ASSERT_NO_FATAL_FAILURE(AttendIssue(dialogue, [&] { return Inode(fait) != faitAvant; }, &erreur));
+        EXPECT_NE(Inode(fait), faitAvant) << "not saved; " << EcranDe(x.get(), pid);
+        // After the 42 of her first save, where she made one.
+        EXPECT_EQ(Lu(fait), Apres(std::string(c.ouvert) == kOuvert ? "42" : "4242"));
+        EXPECT_EQ(erreur, Window(0));
     } else {
-        const Window erreur = AttendFenetre(x.get(), pid, "Tridalo", kAttente);
-        EXPECT_TRUE(erreur) << "no error window shown";
+        ASSERT_NO_FATAL_FAILURE(AttendIssue(dialogue, [&] { return ChezLui(c.place) != chezLui; }, &erreur));
+        EXPECT_TRUE(erreur) << "no error window shown; " << EcranDe(x.get(), pid);
         if (erreur) {
             const QImage attendu = MessageMontre(Module1::Erreur04());
             ASSERT_NE(attendu, MessageMontre(Module1::Erreur05()));
@@ -280,9 +460,12 @@ TEST_P(ProgrammeReelSous, SavesTheDocumentsOwnFileOnlyInAFolderItsOwnerMadeAgain
             } while (montre != attendu && attente.elapsed() < kAttente);
             EXPECT_TRUE(ImagesEgales(montre, attendu)) << "the error window does not show the failed save's message";
         }
-        EXPECT_EQ(Noms(Chemin("a")), "") << "written into the folder another user made";
+        EXPECT_EQ(ChezLui(c.place), chezLui) << "written where another user reads";
     }
-    EXPECT_EQ(Lu(Chemin("a.old/doc.trd")), kAvant);
+    // Her document, where it now stands, unless the path typed leads to it.
+    if (!c.ecrit || QFileInfo(fait).canonicalFilePath() != QFileInfo(sien).canonicalFilePath()) {
+        EXPECT_EQ(Lu(sien), sienAvant);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Chemins, ProgrammeReelSous, ::testing::Values(
@@ -298,10 +481,29 @@ INSTANTIATE_TEST_SUITE_P(Chemins, ProgrammeReelSous, ::testing::Values(
     CasSousReel{"PlainUserFolderMadeAgainByHerself", kAlice, kAlice, "{D}/lien/../a/doc.trd", true},
     // Spellings that reach his link in the place of "a" otherwise than "a"
     // does: still the document's own file, that Save refuses.
-    CasSousReel{"RootThroughTheMovedFolderToHisLink", 0, kBernard, "{D}/a.old/../a/doc.trd", false, true},
-    CasSousReel{"RootThroughHerLinkToHisLink", 0, kBernard, "{D}/lien/doc.trd", false, true},
-    CasSousReel{"PlainUserThroughTheMovedFolderToHisLink", kAlice, kBernard, "{D}/a.old/../a/doc.trd", false, true},
-    CasSousReel{"PlainUserThroughHerLinkToHisLink", kAlice, kBernard, "{D}/lien/doc.trd", false, true}),
+    CasSousReel{"RootThroughTheMovedFolderToHisLink", 0, kBernard, "{D}/a.old/../a/doc.trd", false, Refait::SonLien},
+    CasSousReel{"RootThroughHerLinkToHisLink", 0, kBernard, "{D}/lien/doc.trd", false, Refait::SonLien},
+    CasSousReel{"PlainUserThroughTheMovedFolderToHisLink", kAlice, kBernard, "{D}/a.old/../a/doc.trd", false,
+                Refait::SonLien},
+    CasSousReel{"PlainUserThroughHerLinkToHisLink", kAlice, kBernard, "{D}/lien/doc.trd", false, Refait::SonLien},
+    // The document opened through her three links, where his chain in the
+    // place of its folder or of itself takes the rest of what the kernel
+    // follows: the document's path leads nowhere, while the path typed,
+    // without her links, reaches his folder or his file. It is still the
+    // document's own file, spelt otherwise; her folder where it now stands
+    // is not on the document's path, and takes the save.
+    CasSousReel{"RootHisChainPastTheLinksHerPathMayFollow", 0, kBernard, "{D}/a/doc.trd", false, Refait::SaChaine,
+                "{D}/l1/a/doc.trd"},
+    CasSousReel{"PlainUserHisChainPastTheLinksHerPathMayFollow", kAlice, kBernard, "{D}/a/doc.trd", false,
+                Refait::SaChaine, "{D}/l1/a/doc.trd"},
+    CasSousReel{"RootHisFileChainPastTheLinksHerPathMayFollow", 0, kBernard, "{D}/a/doc.trd", false,
+                Refait::SaChaineFichier, "{D}/l1/a/doc.trd"},
+    CasSousReel{"PlainUserHisFileChainPastTheLinksHerPathMayFollow", kAlice, kBernard, "{D}/a/doc.trd", false,
+                Refait::SaChaineFichier, "{D}/l1/a/doc.trd"},
+    CasSousReel{"RootHerMovedFolderBesideHisChain", 0, kBernard, "{D}/a.old/doc.trd", true, Refait::SaChaine,
+                "{D}/l1/a/doc.trd"},
+    CasSousReel{"PlainUserHerMovedFolderBesideHisChain", kAlice, kBernard, "{D}/a.old/doc.trd", true,
+                Refait::SaChaine, "{D}/l1/a/doc.trd"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 namespace {
@@ -340,9 +542,7 @@ protected:
         while (FenetreDe(x.get(), DefaultRootWindow(x.get()), programme.processId(), "Tridalo")
                && attente.elapsed() < kAttente)
             QTest::qWait(20);
-        XSetInputFocus(x.get(), cadre, RevertToParent, CurrentTime);
-        XFlush(x.get());
-        ASSERT_TRUE(AttendClavier(x.get(), cadre, kAttente)) << "the frame does not take the keys again";
+        ASSERT_NO_FATAL_FAILURE(RendClavier());
     }
 };
 
@@ -400,7 +600,6 @@ TEST_P(ProgrammeReelSousEchange, SavesNothingWhereHeReadsWhileHeSwapsHisLink)
     QTest::qWait(50);
     ASSERT_TRUE(echangeur->Tourne()) << "his process does not exchange his links";
     const qint64 pid = programme.processId();
-    const Window racine = DefaultRootWindow(x.get());
 
     ASSERT_TRUE(Tape(x.get(), "42"));
     Frappe(x.get(), XK_Return);
@@ -416,32 +615,21 @@ TEST_P(ProgrammeReelSousEchange, SavesNothingWhereHeReadsWhileHeSwapsHisLink)
         Window dialogue = 0;
         ASSERT_NO_FATAL_FAILURE(SauvegarderSous(c.chemin, &dialogue));
         // The refusal's error window, or what the save left where he reads.
-        // Where a file stands at the name, the chooser first asks whether to
-        // replace it, and she answers Oui.
         Window erreur = 0;
-        bool repondu = false;
-        QElapsedTimer attente;
-        attente.start();
-        while (!(erreur = FenetreDe(x.get(), racine, pid, "Tridalo")) && (laissee = echappee()).empty()
-               && attente.elapsed() < kAttente) {
-            const Window question = repondu ? 0 : FenetreDe(x.get(), racine, pid, "Sauvegarder Sous...", dialogue);
-            if (question) {
-                ASSERT_TRUE(AttendClavier(x.get(), question, kAttente)) << "the question does not take the keys";
-                Frappe(x.get(), XK_o);
-                repondu = true;
-            }
-            QTest::qWait(20);
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            AttendIssue(dialogue, [&] { return !(laissee = echappee()).empty(); }, &erreur));
         if (!(laissee = echappee()).empty()) {
             ++echappees;
             break;
         }
-        ASSERT_TRUE(erreur) << "neither refused nor written";
+        ASSERT_TRUE(erreur) << "neither refused nor written (" << relances << " keys typed again); "
+                            << EcranDe(x.get(), pid);
         ASSERT_NO_FATAL_FAILURE(FermeErreur(erreur));
     }
     EXPECT_TRUE(echangeur->Tourne()) << "his process stopped exchanging his links";
     echangeur->Arrete();
-    std::cout << "[          ] " << essais << " tries, " << echappees << " wrote where he reads\n";
+    std::cout << "[          ] " << essais << " tries, " << echappees << " wrote where he reads, " << relances
+              << " keys typed again\n";
     EXPECT_EQ(echappees, 0) << "try " << essais << " wrote where he reads: " << laissee;
     if (echappees == 0) {
         EXPECT_GE(essais, 5) << "too few tries for the race to show";

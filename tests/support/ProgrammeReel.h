@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include "tests/support/ImagesEgales.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -21,6 +23,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -163,6 +166,17 @@ inline Window AttendFenetre(Display* x, qint64 pid, const char* titre, int ms, W
     return w;
 }
 
+// Whether window w is still on screen as a window of process pid titled
+// titre, where at most one other has that title (a chooser and its
+// question): found from the root, since asking a window that is gone about
+// itself is an error that ends the program asking.
+inline bool Montree(Display* x, Window w, qint64 pid, const char* titre)
+{
+    const Window racine = DefaultRootWindow(x);
+    const Window premiere = FenetreDe(x, racine, pid, titre);
+    return premiere == w || (premiere && FenetreDe(x, racine, pid, titre, premiere) == w);
+}
+
 // True once window w, or one inside it, has the keyboard, within ms: a window
 // shows before it takes the keys, and keys sent meanwhile go elsewhere.
 inline bool AttendClavier(Display* x, Window w, int ms)
@@ -184,6 +198,41 @@ inline bool AttendClavier(Display* x, Window w, int ms)
             if (enfants)
                 XFree(enfants);
             f = parent == racine ? 0 : parent;
+        }
+        QTest::qWait(20);
+    } while (attente.elapsed() < ms);
+    return false;
+}
+
+// True once process pid waits for events in its event loop, at two looks a
+// fifth of a second apart, within ms: it has then handled what the X server
+// sent it before. A program busy, waiting to be run or stuck elsewhere shows
+// another state, or another place where its main thread waits.
+inline bool Oisif(qint64 pid, int ms)
+{
+    const auto attendEvenements = [pid] {
+        QFile ou(QStringLiteral("/proc/%1/wchan").arg(pid));
+        if (!ou.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray attente = ou.readAll();
+        if (attente.contains("poll"))
+            return true;
+        // A kernel that does not tell where its tasks wait says 0: asleep
+        // is then all that can be known.
+        QFile etat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (attente != "0" || !etat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray ligne = etat.readAll();
+        const qsizetype fin = ligne.lastIndexOf(')');
+        return fin >= 0 && ligne.mid(fin + 2, 1) == "S";
+    };
+    QElapsedTimer attente;
+    attente.start();
+    do {
+        if (attendEvenements()) {
+            QTest::qWait(200);
+            if (attendEvenements())
+                return true;
         }
         QTest::qWait(20);
     } while (attente.elapsed() < ms);
@@ -256,6 +305,60 @@ inline QImage ImageDe(Display* x, Window w, const QRect& r)
                     .copy();
     XDestroyImage(image);
     return copie;
+}
+
+// What the screen shows of process pid, for a failure to tell: its windows
+// on screen with their titles (popups, which Qt titles after the
+// application, marked), which window has the keys, whether the process still
+// runs, and where a picture of the whole screen was written.
+inline std::string EcranDe(Display* x, qint64 pid)
+{
+    const Window racine = DefaultRootWindow(x);
+    std::string texte = "windows of the program on screen:";
+    std::function<void(Window)> parcours = [&](Window w) {
+        XWindowAttributes attributs{};
+        if (w != racine && PidDe(x, w) == pid && XGetWindowAttributes(x, w, &attributs)
+            && attributs.map_state == IsViewable)
+            texte += " \"" + TitreDe(x, w) + "\"" + (attributs.override_redirect ? " (popup)" : "") + " "
+                + std::to_string(attributs.width) + "x" + std::to_string(attributs.height) + ";";
+        Window r = 0, parent = 0;
+        Window* enfants = nullptr;
+        unsigned int nombre = 0;
+        if (XQueryTree(x, w, &r, &parent, &enfants, &nombre)) {
+            for (unsigned int i = 0; i < nombre; ++i)
+                parcours(enfants[i]);
+            if (enfants)
+                XFree(enfants);
+        }
+    };
+    parcours(racine);
+    Window focus = 0;
+    int etat = 0;
+    XGetInputFocus(x, &focus, &etat);
+    // The focus may lie on a window inside a titled one: its first titled
+    // ancestor names it.
+    std::string titre;
+    for (Window f = focus; f && f != PointerRoot && titre.empty();) {
+        titre = TitreDe(x, f);
+        Window r = 0, parent = 0;
+        Window* enfants = nullptr;
+        unsigned int nombre = 0;
+        if (!XQueryTree(x, f, &r, &parent, &enfants, &nombre))
+            break;
+        if (enfants)
+            XFree(enfants);
+        f = parent == r ? 0 : parent;
+    }
+    texte += " keys to: " + (focus == PointerRoot ? std::string("the window under the pointer")
+                             : focus ? "\"" + titre + "\" (process " + std::to_string(PidDe(x, focus)) + ")"
+                                     : std::string("none"));
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    texte += stat.open(QIODevice::ReadOnly) ? "; process state: " + stat.readAll().simplified().toStdString()
+                                            : std::string("; the process has ended");
+    XWindowAttributes ecran{};
+    XGetWindowAttributes(x, racine, &ecran);
+    texte += "; screen: " + EcritImage(ImageDe(x, racine, QRect(0, 0, ecran.width, ecran.height)), "ecran");
+    return texte;
 }
 
 // Keys and buttons go through the X server as the user's own: XTest.
