@@ -322,6 +322,8 @@ protected:
     // A chooser that handled every key sent to it and still stands lost some
     // of them on the way (the path or the Return): the path is typed again
     // over the whole field, and so is the answer to a question that stands.
+    // Where its completion list still stands over it, that list took the
+    // Return, which is pressed again.
     void AttendIssue(Window dialogue, const std::function<bool()>& fait, Window* erreur)
     {
         const qint64 pid = programme.processId();
@@ -340,6 +342,14 @@ protected:
                 ASSERT_TRUE(AttendClavier(x.get(), question, kAttente)) << "the question does not take the keys";
                 Frappe(x.get(), XK_o);
                 repondue = question;
+                frappe.restart();
+            } else if (!question && calme && relances < kRelances && MenuOuvert(x.get(), pid)
+                       && Montree(x.get(), dialogue, pid, "Sauvegarder Sous...")) {
+                // The chooser's completion list, shown over the file name
+                // field as the path was typed, took the Return and closed
+                // on it: the chooser never saw it. The user presses it again.
+                ++relances;
+                Frappe(x.get(), XK_Return);
                 frappe.restart();
             } else if (!question && calme && relances < kRelances
                        && Montree(x.get(), dialogue, pid, "Sauvegarder Sous...") && Oisif(pid, 1000)

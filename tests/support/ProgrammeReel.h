@@ -177,6 +177,20 @@ inline bool Montree(Display* x, Window w, qint64 pid, const char* titre)
     return premiere == w || (premiere && FenetreDe(x, racine, pid, titre, premiere) == w);
 }
 
+// The window that holds w; 0 for a top window, or where the server cannot
+// say.
+inline Window ParentDe(Display* x, Window w)
+{
+    Window racine = 0, parent = 0;
+    Window* enfants = nullptr;
+    unsigned int nombre = 0;
+    if (!XQueryTree(x, w, &racine, &parent, &enfants, &nombre))
+        return 0;
+    if (enfants)
+        XFree(enfants);
+    return parent == racine ? 0 : parent;
+}
+
 // True once window w, or one inside it, has the keyboard, within ms: a window
 // shows before it takes the keys, and keys sent meanwhile go elsewhere.
 inline bool AttendClavier(Display* x, Window w, int ms)
@@ -187,17 +201,9 @@ inline bool AttendClavier(Display* x, Window w, int ms)
         Window focus = 0;
         int etat = 0;
         XGetInputFocus(x, &focus, &etat);
-        for (Window f = focus; f && f != PointerRoot;) {
+        for (Window f = focus; f && f != PointerRoot; f = ParentDe(x, f)) {
             if (f == w)
                 return true;
-            Window racine = 0, parent = 0;
-            Window* enfants = nullptr;
-            unsigned int nombre = 0;
-            if (!XQueryTree(x, f, &racine, &parent, &enfants, &nombre))
-                break;
-            if (enfants)
-                XFree(enfants);
-            f = parent == racine ? 0 : parent;
         }
         QTest::qWait(20);
     } while (attente.elapsed() < ms);
@@ -270,8 +276,8 @@ inline void FermeFenetresDuDemarrage(Display* x, qint64 pid, int ms)
     }
 }
 
-// A popup menu of process pid on screen: Qt shows one as a window of its own
-// that the window manager does not frame.
+// A popup menu or completion list of process pid on screen: Qt shows one as
+// a window of its own that the window manager does not frame.
 inline bool MenuOuvert(Display* x, qint64 pid)
 {
     Window racine = 0, parent = 0;
@@ -338,17 +344,8 @@ inline std::string EcranDe(Display* x, qint64 pid)
     // The focus may lie on a window inside a titled one: its first titled
     // ancestor names it.
     std::string titre;
-    for (Window f = focus; f && f != PointerRoot && titre.empty();) {
+    for (Window f = focus; f && f != PointerRoot && titre.empty(); f = ParentDe(x, f))
         titre = TitreDe(x, f);
-        Window r = 0, parent = 0;
-        Window* enfants = nullptr;
-        unsigned int nombre = 0;
-        if (!XQueryTree(x, f, &r, &parent, &enfants, &nombre))
-            break;
-        if (enfants)
-            XFree(enfants);
-        f = parent == r ? 0 : parent;
-    }
     texte += " keys to: " + (focus == PointerRoot ? std::string("the window under the pointer")
                              : focus ? "\"" + titre + "\" (process " + std::to_string(PidDe(x, focus)) + ")"
                                      : std::string("none"));
