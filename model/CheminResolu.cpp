@@ -66,8 +66,8 @@ int OuvreDossier(int depuis, const char* nom)
 
 CheminResolu::Memoire::~Memoire()
 {
-    for (const int fd : m_Dossiers)
-        ::close(fd);
+    for (const Tenu& tenu : m_Tenus)
+        ::close(tenu.fd);
 }
 
 size_t CheminResolu::Memoire::Garde(int fd)
@@ -76,7 +76,7 @@ size_t CheminResolu::Memoire::Garde(int fd)
     // One the system cannot name is never taken for another: it gets a place
     // of its own each time it is reached, under a device number that no
     // device has (major numbers stop at 4095).
-    Noeud noeud{UINT32_MAX, UINT32_MAX, m_Dossiers.size()};
+    Tenu tenu{fd, identite.Connue, Noeud{UINT32_MAX, UINT32_MAX, m_Tenus.size()}, identite.Montage};
     if (identite.Connue) {
         const auto cle = std::make_tuple(identite.Montage, identite.Majeur, identite.Mineur, identite.Inode);
         const auto trouve = m_Connus.find(cle);
@@ -84,24 +84,23 @@ size_t CheminResolu::Memoire::Garde(int fd)
             ::close(fd);
             return trouve->second;
         }
-        m_Connus.emplace(cle, m_Dossiers.size());
-        noeud = Noeud{identite.Majeur, identite.Mineur, identite.Inode};
+        m_Connus.emplace(cle, m_Tenus.size());
+        tenu.noeud = Noeud{identite.Majeur, identite.Mineur, identite.Inode};
     }
-    m_Dossiers.push_back(fd);
-    m_Noeuds.push_back(noeud);
-    m_Montages.push_back(identite.Montage);
-    return m_Dossiers.size() - 1;
+    m_Tenus.push_back(tenu);
+    return m_Tenus.size() - 1;
 }
 
 bool CheminResolu::Memoire::AutreMontage(size_t dossier, size_t sous) const
 {
-    if (m_Montages[dossier] != 0 && m_Montages[sous] != 0)
-        return m_Montages[dossier] != m_Montages[sous];
+    const Tenu& haut = m_Tenus[dossier];
+    const Tenu& bas = m_Tenus[sous];
+    if (!haut.connu || !bas.connu)
+        return false;
+    if (haut.montage != 0 && bas.montage != 0)
+        return haut.montage != bas.montage;
     // Before Linux 5.8, which gives no mount id: another file system.
-    const Noeud& haut = m_Noeuds[dossier];
-    const Noeud& bas = m_Noeuds[sous];
-    const bool connus = std::get<0>(haut) != UINT32_MAX && std::get<0>(bas) != UINT32_MAX;
-    return connus && (std::get<0>(haut) != std::get<0>(bas) || std::get<1>(haut) != std::get<1>(bas));
+    return std::get<0>(haut.noeud) != std::get<0>(bas.noeud) || std::get<1>(haut.noeud) != std::get<1>(bas.noeud);
 }
 
 const CheminResolu::Memoire::Reponse& CheminResolu::Memoire::Cherche(size_t dossier, const std::string& nom)
@@ -125,7 +124,7 @@ const CheminResolu::Memoire::Reponse& CheminResolu::Memoire::Cherche(size_t doss
 // name mounted over, so it is no swap.
 CheminResolu::Memoire::Reponse CheminResolu::Memoire::Entree(size_t dossier, const std::string& nom)
 {
-    auto cle = std::make_pair(m_Noeuds[dossier], nom);
+    auto cle = std::make_pair(m_Tenus[dossier].noeud, nom);
     const auto trouve = m_Entrees.find(cle);
     if (trouve == m_Entrees.end())
         return m_Entrees.emplace(std::move(cle), Lit(dossier, nom)).first->second;
@@ -159,12 +158,8 @@ CheminResolu::Memoire::Reponse CheminResolu::Memoire::Lit(size_t dossier, const 
     // mounted, as the kernel's own walk does, and with O_NOFOLLOW refuses a
     // link.
     const int sousDossier = ::openat(fd, nom.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (sousDossier >= 0) {
-        reponse.sorte = Reponse::Sorte::Dossier;
-        reponse.dossier = Garde(sousDossier);
-        reponse.monte = AutreMontage(dossier, reponse.dossier);
-        return reponse;
-    }
+    if (sousDossier >= 0)
+        return DossierTrouve(dossier, sousDossier);
     // O_PATH opens nothing, and with O_NOFOLLOW holds the link itself: what
     // is asked below is what is then read or entered.
     const int autre = ::openat(fd, nom.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
@@ -175,12 +170,8 @@ CheminResolu::Memoire::Reponse CheminResolu::Memoire::Lit(size_t dossier, const 
             ::close(autre);
         return reponse;
     }
-    if (S_ISDIR(etat.st_mode)) {
-        reponse.sorte = Reponse::Sorte::Dossier;
-        reponse.dossier = Garde(autre);
-        reponse.monte = AutreMontage(dossier, reponse.dossier);
-        return reponse;
-    }
+    if (S_ISDIR(etat.st_mode))
+        return DossierTrouve(dossier, autre);
     if (S_ISLNK(etat.st_mode)) {
         reponse.sorte = Reponse::Sorte::Lien;
         // Another user's link in a sticky folder anyone may write.
@@ -202,6 +193,15 @@ CheminResolu::Memoire::Reponse CheminResolu::Memoire::Lit(size_t dossier, const 
         reponse.sorte = Reponse::Sorte::Autre;
     }
     ::close(autre);
+    return reponse;
+}
+
+CheminResolu::Memoire::Reponse CheminResolu::Memoire::DossierTrouve(size_t dossier, int fd)
+{
+    Reponse reponse;
+    reponse.sorte = Reponse::Sorte::Dossier;
+    reponse.dossier = Garde(fd);
+    reponse.monte = AutreMontage(dossier, reponse.dossier);
     return reponse;
 }
 

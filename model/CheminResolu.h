@@ -82,7 +82,7 @@ public:
             enum class Sorte { Absent, Dossier, Lien, Autre };
             Sorte sorte = Sorte::Absent;
             int erreur = 0;        // Absent: why; Lien: why it may not be followed, or 0
-            size_t dossier = 0;    // Dossier: which, in m_Dossiers
+            size_t dossier = 0;    // Dossier: which, in m_Tenus
             bool monte = false;    // Dossier: the root of a mount over the name
             std::string cible;     // Lien: where it leads
         };
@@ -96,25 +96,32 @@ public:
         // A folder by its device and inode, whichever mount it was reached
         // through.
         using Noeud = std::tuple<uint32_t, uint32_t, uint64_t>;
+        // A folder held open, and which it is.
+        struct Tenu {
+            int fd = -1;
+            bool connu = false;     // false where the system could not say which
+            Noeud noeud;
+            uint64_t montage = 0;   // its mount; 0 where the system does not say (before Linux 5.8)
+        };
 
         const Reponse& Cherche(size_t dossier, const std::string& nom);
         Reponse Entree(size_t dossier, const std::string& nom);
         Reponse Lit(size_t dossier, const std::string& nom);
+        // The folder open on fd, found at a name in dossier, which it takes.
+        Reponse DossierTrouve(size_t dossier, int fd);
         const Depart& Racine();
         const Depart& Ici();
         // The folder fd is open on, which it takes: one already open keeps
         // its place.
         size_t Garde(int fd);
-        int Fd(size_t dossier) const { return m_Dossiers[dossier]; }
+        int Fd(size_t dossier) const { return m_Tenus[dossier].fd; }
         // The same folder, through whichever mounts.
-        bool MemeNoeud(size_t a, size_t b) const { return m_Noeuds[a] == m_Noeuds[b]; }
+        bool MemeNoeud(size_t a, size_t b) const { return m_Tenus[a].noeud == m_Tenus[b].noeud; }
         // The folder sous, found at a name in dossier, is the root of a mount
         // over that name.
         bool AutreMontage(size_t dossier, size_t sous) const;
 
-        std::vector<int> m_Dossiers;
-        std::vector<Noeud> m_Noeuds;          // of each folder in m_Dossiers
-        std::vector<uint64_t> m_Montages;     // of each folder in m_Dossiers: its mount, 0 where not known
+        std::vector<Tenu> m_Tenus;
         // Each folder held, by its mount, device and inode.
         std::map<std::tuple<uint64_t, uint32_t, uint32_t, uint64_t>, size_t> m_Connus;
         // What stands at each name, read once by its folder's device and
